@@ -1,0 +1,136 @@
+#include "color/mix_state.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace tvq {
+
+namespace {
+
+// Signed 32-bit arithmetic that wraps instead of being undefined, for contributions that only
+// a StoreLevel with a wild level could push that far.
+std::int32_t Add32(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+std::int32_t Multiply32(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}
+
+// The last second of the day: a pause whose end would fall after it waits for midnight first,
+// so that its end never lies beyond the clock's wrap.
+constexpr double kLastSecondOfDay = 86399.0;
+
+struct Caption {
+    const char* code;
+    const char* text;
+    int column;
+};
+// Written in this order: blue, green, red, left to right on row 26.
+constexpr std::array<Caption, 3> kCaptions{{{"B", "BLUE", 5}, {"G", "GREEN", 13}, {"R", "RED", 22}}};
+
+}  // namespace
+
+std::string TwoDigitHex(std::int32_t level) {
+    char digits[16] = {};
+    // Hexadecimal of the 32-bit pattern, so that even a negative level gives two digits.
+    std::snprintf(digits, sizeof digits, "0%X", static_cast<unsigned>(level));
+    const std::string text(digits);
+    return text.substr(text.size() - 2);
+}
+
+std::string ReadoutText(const MixState& state) {
+    const auto blue = static_cast<std::int32_t>(std::nearbyint(state.blueValue / 65536.0));
+    const auto green = static_cast<std::int32_t>(std::nearbyint(state.greenValue / 256.0));
+    const std::int32_t red = state.redValue;
+    return TwoDigitHex(blue) + "       " + TwoDigitHex(green) + "      " + TwoDigitHex(red);
+}
+
+void ColorMixer::InitMixState() {
+    state_.selectedChannel = "R";
+    state_.redValue = 0;
+    state_.blueValue = 0;
+    state_.greenValue = 0;
+}
+
+void ColorMixer::SelectChannel(std::string_view code) {
+    if (pointerHideHook) pointerHideHook();
+    state_.selectedChannel = std::string(code);
+    for (const Caption& caption : kCaptions) {
+        screen_.SetTextAttribute(state_.selectedChannel == caption.code ? ATTR_SELECTED
+                                                                        : ATTR_TEXT);
+        screen_.WriteText(kCaptionRow, caption.column, caption.text);
+    }
+    if (pointerShowHook) pointerShowHook();
+}
+
+const ColorMixer::ChannelRow* ColorMixer::SelectedRow() const {
+    static constexpr ChannelRow kRed{&MixState::redValue, 1, 63, ATTR_RED_BAR};
+    static constexpr ChannelRow kGreen{&MixState::greenValue, 256, 63 * 256, ATTR_GREEN_BAR};
+    static constexpr ChannelRow kBlue{&MixState::blueValue, 65536, 63 * 65536, ATTR_BLUE_BAR};
+    if (state_.selectedChannel == "R") return &kRed;
+    if (state_.selectedChannel == "B") return &kBlue;
+    if (state_.selectedChannel == "G") return &kGreen;
+    return nullptr;
+}
+
+void ColorMixer::StepLevel(std::int32_t direction) {
+    const ChannelRow* row = SelectedRow();
+    if (row == nullptr) return;
+    std::int32_t& value = state_.*(row->value);
+    value = Add32(value, Multiply32(direction, row->step));
+    // The limit is stored before the beep, and the beep comes before anything is programmed.
+    if (direction > 0 && value > row->upperLimit) {
+        value = row->upperLimit;
+        screen_.Beep();
+    } else if (direction < 0 && value < 0) {
+        value = 0;
+        screen_.Beep();
+    }
+    screen_.SetPaletteEntry(row->meterAttribute, value);
+    ShowMix();
+}
+
+void ColorMixer::RaiseLevel() { StepLevel(+1); }
+
+void ColorMixer::LowerLevel() { StepLevel(-1); }
+
+void ColorMixer::ResetColors() {
+    state_.redValue = 0;
+    screen_.SetPaletteEntry(ATTR_RED_BAR, 0);
+    state_.blueValue = 0;
+    screen_.SetPaletteEntry(ATTR_BLUE_BAR, 0);
+    state_.greenValue = 0;
+    screen_.SetPaletteEntry(ATTR_GREEN_BAR, 0);
+    ShowMix();
+}
+
+void ColorMixer::StoreLevel(std::int32_t level) {
+    if (state_.selectedChannel == "R") {
+        state_.redValue = level;
+    } else if (state_.selectedChannel == "G") {
+        state_.greenValue = Multiply32(level, 256);
+    } else if (state_.selectedChannel == "B") {
+        state_.blueValue = Multiply32(level, 65536);
+    }
+}
+
+void ColorMixer::ShowMix() {
+    screen_.SetPaletteEntry(ATTR_MIX,
+                            Add32(Add32(state_.redValue, state_.greenValue), state_.blueValue));
+    screen_.SetTextAttribute(ATTR_TEXT);
+    screen_.WriteText(kReadoutRow, kReadoutColumn, ReadoutText(state_));
+    Pause(kStepPauseSeconds);
+}
+
+void ColorMixer::Pause(double seconds) {
+    double end = 0.0;
+    do {
+        end = static_cast<double>(screen_.SecondsSinceMidnight()) + seconds;
+    } while (end > kLastSecondOfDay);
+    // Plain polling: this wait is all that paces a held key or button.
+    while (static_cast<double>(screen_.SecondsSinceMidnight()) < end) {
+    }
+}
+
+}  // namespace tvq

@@ -1,0 +1,176 @@
+// The real program in a real window on a private X server, driven with xdotool as a person
+// would drive it, and judged by what the window shows.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "device/font.h"
+#include "device/graphics_screen.h"
+#include "device/software_screen.h"
+#include "e2e/x_session.h"
+
+namespace tvq::e2e {
+namespace {
+
+std::uint32_t Rgb(PaletteColor color) { return PaletteColorToArgb(color) & 0xFFFFFF; }
+
+const std::uint32_t kBackgroundRgb = Rgb(MakePaletteColor(0, 0, 48));
+const std::uint32_t kTextRgb = Rgb(MakePaletteColor(63, 63, 21));
+const std::uint32_t kSelectedRgb = Rgb(MakePaletteColor(48, 0, 0));
+const std::uint32_t kWhiteRgb = Rgb(MakePaletteColor(63, 63, 63));
+
+class ProgramInWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.Ok()) << "Xvfb did not start";
+        program_ = std::make_unique<ProgramUnderTest>(server_, TVQ_PROGRAM_PATH);
+        window_ = program_->WaitForWindow(15.0);
+        ASSERT_NE(window_, 0UL) << "no window appeared; output: " << program_->Output();
+        server_.Xdotool({"windowfocus", "--sync", std::to_string(window_)});
+        // The first frame is up once the title is drawn.
+        ASSERT_TRUE(WaitFor([&](const Picture& p) { return At(p, 3, 3) == kBackgroundRgb; }))
+            << "the start-up screen never showed";
+    }
+
+    void TearDown() override {
+        if (HasFailure() && !last_.rgb.empty()) {
+            std::filesystem::create_directories(TVQ_TEST_OUTPUT_DIR);
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            const std::string path =
+                std::string(TVQ_TEST_OUTPUT_DIR) + "/e2e-" + info->name() + ".png";
+            last_.WritePng(path);
+            std::fprintf(stderr, "window picture written to %s\n", path.c_str());
+        }
+    }
+
+    // The pixel of screen coordinate (x, y), whatever the window's scale.
+    static std::uint32_t At(const Picture& p, int x, int y) {
+        const int scale = std::max(1, p.width / kScreenWidth);
+        const int offsetX = (p.width - kScreenWidth * scale) / 2;
+        const int offsetY = (p.height - kScreenHeight * scale) / 2;
+        return p.At(offsetX + x * scale + scale / 2, offsetY + y * scale + scale / 2);
+    }
+
+    // Grabs the window until the condition holds or the time is up.
+    bool WaitFor(const std::function<bool(const Picture&)>& condition, double timeout_s = 5.0) {
+        const auto start = std::chrono::steady_clock::now();
+        for (;;) {
+            last_ = server_.Grab(window_);
+            if (last_.width >= kScreenWidth && condition(last_)) return true;
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >
+                timeout_s)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+    }
+
+    // Whether the text cells from (row, column) show `text` in `ink` on the background.
+    static bool ShowsText(const Picture& p, int row, int column, std::string_view text,
+                          std::uint32_t ink) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto& glyph = kFont8x16[static_cast<unsigned char>(text[i])];
+            const int x0 = (column - 1 + static_cast<int>(i)) * kCellWidth;
+            const int y0 = (row - 1) * kCellHeight;
+            for (int gy = 0; gy < kCellHeight; ++gy) {
+                for (int gx = 0; gx < kCellWidth; ++gx) {
+                    const bool set = (glyph[gy] & (0x80 >> gx)) != 0;
+                    if (At(p, x0 + gx, y0 + gy) != (set ? ink : kBackgroundRgb)) return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    void Keys(std::initializer_list<std::string> keys) {
+        std::vector<std::string> args = {"key", "--delay", "120"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        server_.Xdotool(args);
+    }
+
+    // Holds the left button at window position (x, y) for a moment, then lets go.
+    void Press(int x, int y, const std::string& button = "1") {
+        server_.Xdotool({"mousemove", "--window", std::to_string(window_), std::to_string(x),
+                         std::to_string(y)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        server_.Xdotool({"mousedown", button});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        server_.Xdotool({"mouseup", button});
+    }
+
+    void ExpectCleanExit() {
+        int status = -1;
+        ASSERT_TRUE(program_->WaitForExit(5.0, &status)) << "the program did not end";
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(program_->Output(), "") << "the program printed something";
+    }
+
+    XvfbServer server_{1024, 768};
+    std::unique_ptr<ProgramUnderTest> program_;
+    unsigned long window_ = 0;
+    Picture last_;
+};
+
+TEST_F(ProgramInWindow, StartsBlackWithPlaceholders) {
+    EXPECT_TRUE(ShowsText(last_, 28, 1, "     00       00      00", kTextRgb));
+    EXPECT_TRUE(ShowsText(last_, 26, 1, "    BLUE    GREEN    RED", kTextRgb));
+    EXPECT_EQ(At(last_, 120, 200), 0u) << "green bar";
+    EXPECT_EQ(At(last_, 400, 100), 0u) << "swatch";
+    EXPECT_EQ(At(last_, 280, 61), kWhiteRgb) << "swatch frame";
+}
+
+TEST_F(ProgramInWindow, GreenUpUpShowsInBarAndReadoutThenEQuits) {
+    Keys({"g", "Up", "Up"});
+    const std::uint32_t green2 = Rgb(MakePaletteColor(0, 2, 0));
+    EXPECT_TRUE(WaitFor([&](const Picture& p) {
+        return At(p, 120, 200) == green2 && ShowsText(p, 28, 6, "00       02      00", kTextRgb);
+    })) << "green bar or readout did not follow";
+    EXPECT_EQ(At(last_, 101, 62), green2) << "bar's top-left pixel";
+    EXPECT_EQ(At(last_, 146, 380), green2) << "bar's bottom-right pixel";
+    EXPECT_EQ(At(last_, 400, 100), green2) << "swatch shows the mix";
+    EXPECT_TRUE(ShowsText(last_, 26, 13, "GREEN", kSelectedRgb));
+    EXPECT_TRUE(ShowsText(last_, 26, 5, "BLUE", kTextRgb));
+    Keys({"e"});
+    ExpectCleanExit();
+}
+
+TEST_F(ProgramInWindow, ClosingTheWindowEndsTheProgramCleanly) {
+    server_.Xdotool({"windowclose", std::to_string(window_)});
+    ExpectCleanExit();
+}
+
+TEST_F(ProgramInWindow, PointerSetsLevelResetsAndExits) {
+    // Level rows of the blue strip: y = 221 is level 31 under the pointer, so 32 afterwards.
+    Press(25, 221);
+    const std::uint32_t blue32 = Rgb(MakePaletteColor(0, 0, 32));
+    EXPECT_TRUE(WaitFor([&](const Picture& p) {
+        return ShowsText(p, 28, 6, "20       00      00", kTextRgb) && At(p, 60, 300) == blue32;
+    })) << "a press on the blue level rows did not set the level";
+    EXPECT_TRUE(ShowsText(last_, 26, 5, "BLUE", kSelectedRgb));
+
+    // The driver draws its own arrow over the picture; the desktop's cursor is hidden.
+    server_.Xdotool({"mousemove", "--window", std::to_string(window_), "300", "300"});
+    EXPECT_TRUE(WaitFor([&](const Picture& p) {
+        for (int y = 300; y < 316; ++y)
+            for (int x = 300; x < 312; ++x)
+                if (At(p, x, y) == kWhiteRgb) return true;
+        return false;
+    })) << "no pointer arrow near (300, 300)";
+    EXPECT_TRUE(server_.CursorInvisible()) << "the desktop cursor shows over the window";
+
+    Press(350, 420);  // "RESET  COLORS"
+    EXPECT_TRUE(WaitFor([&](const Picture& p) {
+        return ShowsText(p, 28, 6, "00       00      00", kTextRgb) && At(p, 60, 300) == 0u;
+    })) << "the reset button did not reset";
+
+    Press(500, 420);  // "EXIT TO DOS"
+    ExpectCleanExit();
+}
+
+}  // namespace
+}  // namespace tvq::e2e
