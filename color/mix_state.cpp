@@ -27,7 +27,8 @@ struct Caption {
     int column;
 };
 // Written in this order: blue, green, red, left to right on row 26.
-constexpr std::array<Caption, 3> kCaptions{{{"B", "BLUE", 5}, {"G", "GREEN", 13}, {"R", "RED", 22}}};
+constexpr std::array<Caption, 3> kCaptions{
+    {{"B", "BLUE", 5}, {"G", "GREEN", 13}, {"R", "RED", 22}}};
 
 }  // namespace
 
@@ -91,9 +92,13 @@ void ColorMixer::StepLevel(std::int32_t direction) {
     ShowMix();
 }
 
-void ColorMixer::RaiseLevel() { StepLevel(+1); }
+void ColorMixer::RaiseLevel() {
+    StepLevel(+1);
+}
 
-void ColorMixer::LowerLevel() { StepLevel(-1); }
+void ColorMixer::LowerLevel() {
+    StepLevel(-1);
+}
 
 void ColorMixer::ResetColors() {
     state_.redValue = 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "device/graphics_screen.h"
 
@@ -22,7 +23,7 @@ std::uint32_t PaletteColorToArgb(PaletteColor color);
 // attribute, with the drawing primitives. Plain C++, no host dependencies; the SDL back-end
 // and the test doubles both draw through it.
 class SoftwareScreen {
-public:
+  public:
     SoftwareScreen();
 
     // Every pixel to attribute 0, palette to kDefaultPalette, text attribute 15.
@@ -54,12 +55,20 @@ public:
     // the destination's row length in pixels.
     void ConvertToArgb(std::uint32_t* destination, int pitchPixels) const;
 
-private:
+  private:
     std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_{};
     std::array<PaletteColor, kAttributeCount> palette_{};
     int textAttribute_ = 15;
     std::uint64_t pixelGeneration_ = 0;
     std::uint64_t paletteGeneration_ = 0;
+
+    // BorderFill's working memory, kept between calls so that a fill allocates nothing.
+    struct FillSeed {
+        int x = 0;
+        int y = 0;
+    };
+    std::vector<std::uint8_t> fillRegion_{};  // 1 = not border and not yet painted
+    std::vector<FillSeed> fillStack_{};
 };
 
 }  // namespace tvq

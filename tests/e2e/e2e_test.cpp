@@ -1,6 +1,7 @@
 // The real program in a real window on a private X server, driven with xdotool as a person
 // would drive it, and judged by what the window shows.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -140,8 +141,27 @@ TEST_F(ProgramInWindow, GreenUpUpShowsInBarAndReadoutThenEQuits) {
 }
 
 TEST_F(ProgramInWindow, ClosingTheWindowEndsTheProgramCleanly) {
-    server_.Xdotool({"windowclose", std::to_string(window_)});
+    server_.RequestClose(window_);
     ExpectCleanExit();
+}
+
+TEST_F(ProgramInWindow, SigtermEndsTheProgramCleanly) {
+    kill(program_->Pid(), SIGTERM);
+    ExpectCleanExit();
+}
+
+TEST(ProgramWithoutDisplay, StopsWithOneLineAndStatusOne) {
+    // An X server that was never started: the window cannot open.
+    const XvfbServer none;
+    ProgramUnderTest program(none, TVQ_PROGRAM_PATH,
+                             {{"DISPLAY", ":9999"}, {"WAYLAND_DISPLAY", ""}});
+    int status = -1;
+    ASSERT_TRUE(program.WaitForExit(10.0, &status));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string output = program.Output();
+    EXPECT_FALSE(output.empty());
+    EXPECT_EQ(output.find('\n'), output.size() - 1) << "expected exactly one line: " << output;
 }
 
 TEST_F(ProgramInWindow, PointerSetsLevelResetsAndExits) {

@@ -200,6 +200,21 @@ Picture XvfbServer::Grab(unsigned long window) const {
     return picture;
 }
 
+void XvfbServer::RequestClose(unsigned long window) const {
+    ::Display* dpy = XOpenDisplay(display_.c_str());
+    if (dpy == nullptr) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, window, False, NoEventMask, &event);
+    XFlush(dpy);
+    XCloseDisplay(dpy);
+}
+
 bool XvfbServer::CursorInvisible() const {
     ::Display* dpy = XOpenDisplay(display_.c_str());
     if (dpy == nullptr) return false;
@@ -228,7 +243,7 @@ ProgramUnderTest::ProgramUnderTest(const XvfbServer& server, const std::string& 
     if (fd < 0) return;
     outputPath_ = name;
     std::map<std::string, std::string> changes = extraEnvironment;
-    changes["DISPLAY"] = server.Display();
+    if (changes.count("DISPLAY") == 0) changes["DISPLAY"] = server.Display();
     if (changes.count("SDL_AUDIODRIVER") == 0) changes["SDL_AUDIODRIVER"] = "dummy";
     const auto env = EnvironmentWith(changes);
     pid_ = fork();

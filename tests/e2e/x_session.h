@@ -23,6 +23,7 @@ struct Picture {
 class XvfbServer {
 public:
     XvfbServer(int width, int height);
+    XvfbServer() = default;  // no server at all
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
@@ -37,6 +38,8 @@ public:
 
     // Window contents, through Xlib.
     Picture Grab(unsigned long window) const;
+    // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
+    void RequestClose(unsigned long window) const;
     // True when the X cursor over the screen is entirely transparent.
     bool CursorInvisible() const;
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tvq {
+
+// Converts typed text (UTF-8, as the host's keyboard layout produces it) to code page 437
+// bytes, one per character. Printable ASCII stays as it is; characters of the upper half
+// (é -> 130, ü -> 129, ß -> 225, ...) become their byte; control characters, characters code
+// page 437 lacks and malformed UTF-8 are dropped.
+std::string Utf8ToCp437(std::string_view utf8);
+
+}  // namespace tvq

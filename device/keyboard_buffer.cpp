@@ -1,0 +1,65 @@
+#include "device/keyboard_buffer.h"
+
+#include <algorithm>
+
+namespace tvq {
+
+void KeyboardBuffer::Press(int physicalKey, std::string_view key, std::uint64_t now_ms) {
+    repeating_ = true;
+    repeatKey_ = physicalKey;
+    repeatText_.assign(key);
+    pressedAt_ms_ = now_ms;
+    repeatsDone_ = 0;
+    if (!key.empty()) Push(key);
+}
+
+void KeyboardBuffer::Bind(int physicalKey, std::string_view key) {
+    // Still queued when the key went up before its text arrived; it then just does not repeat.
+    if (physicalKey != repeatKey_ || !repeatText_.empty() || key.empty()) return;
+    repeatText_.assign(key);
+    Push(key);
+}
+
+void KeyboardBuffer::Type(std::string_view key) {
+    if (!key.empty()) Push(key);
+}
+
+void KeyboardBuffer::Release(int physicalKey) {
+    if (repeating_ && physicalKey == repeatKey_) repeating_ = false;
+}
+
+void KeyboardBuffer::ReleaseAll() {
+    repeating_ = false;
+}
+
+void KeyboardBuffer::Tick(std::uint64_t now_ms) {
+    if (!repeating_ || repeatText_.empty()) return;
+    if (now_ms < pressedAt_ms_ + kRepeatDelayMs) return;
+    // Repeats due so far, counted directly so that a long gap between ticks costs nothing
+    // more than a full buffer.
+    const std::uint64_t sinceFirst_ms = now_ms - pressedAt_ms_ - kRepeatDelayMs;
+    const std::uint64_t due = sinceFirst_ms * kRepeatPeriodDenominator / kRepeatPeriodNumerator + 1;
+    const std::uint64_t fresh = due - repeatsDone_;
+    repeatsDone_ = due;
+    const std::uint64_t pushes = std::min<std::uint64_t>(fresh, kCapacity);
+    for (std::uint64_t i = 0; i < pushes; ++i) Push(repeatText_);
+}
+
+std::string KeyboardBuffer::Pop() {
+    if (count_ == 0) return {};
+    const Slot& slot = ring_[head_];
+    std::string key(slot.bytes.data(), slot.length);
+    head_ = (head_ + 1) % kCapacity;
+    --count_;
+    return key;
+}
+
+void KeyboardBuffer::Push(std::string_view key) {
+    if (count_ == kCapacity) return;  // a full buffer drops the key, as the PC's does
+    Slot& slot = ring_[(head_ + count_) % kCapacity];
+    slot.length = static_cast<std::uint8_t>(std::min(key.size(), slot.bytes.size()));
+    std::copy_n(key.begin(), slot.length, slot.bytes.begin());
+    ++count_;
+}
+
+}  // namespace tvq

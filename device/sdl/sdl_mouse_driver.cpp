@@ -1,0 +1,27 @@
+#include "device/sdl/sdl_mouse_driver.h"
+
+#include "device/sdl/sdl_screen.h"
+
+namespace tvq {
+
+void SdlMouseDriver::Interrupt(std::int16_t interruptNumber, const MouseRegs& in,
+                               MouseRegs& out) {
+    if (interruptNumber != kMouseInterruptNumber) {
+        out = in;
+        return;
+    }
+    screen_.Service();
+    const SdlScreen::HostPointer& host = screen_.Pointer();
+    // Only a real move places the pointer, so the reset's centring holds until the hand
+    // moves the mouse.
+    if (host.moves != seenMoves_) {
+        seenMoves_ = host.moves;
+        driver_.HostMoved(host.x, host.y);
+    }
+    driver_.SetHostButtons(host.buttons);
+    driver_.Interrupt(interruptNumber, in, out);
+    if (in.ax == 0) screen_.HideHostCursor();
+    screen_.SetPointerOverlay({driver_.Visible(), driver_.X(), driver_.Y()});
+}
+
+}  // namespace tvq

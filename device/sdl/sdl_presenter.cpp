@@ -1,0 +1,145 @@
+#include "device/sdl/sdl_presenter.h"
+
+#include <algorithm>
+
+#include "device/pointer_sprite.h"
+
+namespace tvq {
+
+namespace {
+
+std::string Failed(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+}  // namespace
+
+SdlPresenter::~SdlPresenter() { Close(); }
+
+bool SdlPresenter::Open(std::string& error) {
+    if (IsOpen()) return true;
+    SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kScreenWidth, kScreenHeight};
+    initialScale_ = FitScale(usable.w, usable.h);
+
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kScreenWidth * initialScale_, kScreenHeight * initialScale_,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+        error = Failed("cannot create the window");
+        return false;
+    }
+    // The usable area still contains the title bar and frame; once the window manager has
+    // told their size, step down a scale if the framed window would not fit.
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (initialScale_ > 1 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+        const int framed = FitScale(usable.w - left - right, usable.h - top - bottom);
+        if (framed < initialScale_) {
+            initialScale_ = framed;
+            SDL_SetWindowSize(window_, kScreenWidth * initialScale_, kScreenHeight * initialScale_);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
+    SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
+
+    // No vsync: presents are paced by the caller, and a present must never block the
+    // program's loop.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+        error = Failed("cannot create a renderer for the window");
+        Close();
+        return false;
+    }
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 kScreenWidth, kScreenHeight);
+    if (texture_ == nullptr) {
+        error = Failed("cannot create the screen texture");
+        Close();
+        return false;
+    }
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+
+    SDL_DisplayMode mode{};
+    int refresh_hz = 60;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0) {
+        refresh_hz = mode.refresh_rate;
+    }
+    frameInterval_ms_ = std::max(1, 1000 / refresh_hz);
+    UpdateGeometry();
+    needsRedraw_ = true;
+    return true;
+}
+
+void SdlPresenter::Close() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+}
+
+void SdlPresenter::UpdateGeometry() {
+    SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+    if (SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_) != 0) {
+        outputWidth_ = windowWidth_;
+        outputHeight_ = windowHeight_;
+    }
+}
+
+void SdlPresenter::HandleWindowEvent(const SDL_WindowEvent& event) {
+    if (window_ == nullptr || event.windowID != SDL_GetWindowID(window_)) return;
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            UpdateGeometry();
+            needsRedraw_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            needsRedraw_ = true;
+            break;
+        default: break;
+    }
+}
+
+void SdlPresenter::Upload(const SoftwareScreen& screen, const PointerOverlay& pointer) {
+    screen.ConvertToArgb(frame_.data(), kScreenWidth);
+    if (pointer.visible) {
+        CompositePointer(frame_.data(), kScreenWidth, kScreenHeight, kScreenWidth, pointer.x,
+                         pointer.y);
+    }
+    if (texture_ != nullptr) {
+        SDL_UpdateTexture(texture_, nullptr, frame_.data(),
+                          kScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
+    }
+}
+
+void SdlPresenter::Present() {
+    needsRedraw_ = false;
+    if (renderer_ == nullptr) return;
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
+        width = outputWidth_;
+        height = outputHeight_;
+    }
+    const PixelRect picture = LetterboxRect(width, height);
+    const SDL_Rect target{picture.x, picture.y, picture.w, picture.h};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+}
+
+ScreenPoint SdlPresenter::MapWindowPoint(int x, int y) const {
+    return WindowToScreen(x, y, windowWidth_, windowHeight_, outputWidth_, outputHeight_);
+}
+
+}  // namespace tvq

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "device/pointer_sprite.h"
+#include "device/software_screen.h"
+#include "device/viewport.h"
+
+namespace tvq {
+
+// The window and the path from screen memory to it: attributes -> ARGB through the palette ->
+// the pointer on top -> streaming texture -> renderer, scaled by whole numbers with nearest
+// neighbour sampling and letterboxed.
+class SdlPresenter {
+public:
+    static constexpr const char* kTitle = "telvardiquosmena";
+
+    SdlPresenter() = default;
+    SdlPresenter(const SdlPresenter&) = delete;
+    SdlPresenter& operator=(const SdlPresenter&) = delete;
+    ~SdlPresenter();
+
+    // Opens the window at the largest whole scale that fits the desktop. SDL video must be
+    // initialised. On failure returns false with what failed in `error`.
+    bool Open(std::string& error);
+    void Close();
+    bool IsOpen() const { return renderer_ != nullptr; }
+
+    // Keeps the geometry current and notes when the window needs painting again.
+    void HandleWindowEvent(const SDL_WindowEvent& event);
+    // The renderer lost its textures; they are filled again at the next Upload.
+    void TexturesLost() { needsRedraw_ = true; }
+    bool NeedsRedraw() const { return needsRedraw_; }
+
+    // Converts the screen, draws the pointer over it and uploads the frame.
+    void Upload(const SoftwareScreen& screen, const PointerOverlay& pointer);
+    // Paints the last uploaded frame into the window and shows it.
+    void Present();
+
+    // The screen pixel under a point in window coordinates (clamped to the screen).
+    ScreenPoint MapWindowPoint(int x, int y) const;
+
+    // Shortest time between two presents: one frame of the display.
+    int FrameInterval_ms() const { return frameInterval_ms_; }
+    int Scale() const { return initialScale_; }
+
+    // The last frame uploaded, 640 x 480 ARGB, row-major.
+    const std::vector<std::uint32_t>& Frame() const { return frame_; }
+    SDL_Window* Window() const { return window_; }
+    SDL_Renderer* Renderer() const { return renderer_; }
+
+private:
+    void UpdateGeometry();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<std::uint32_t> frame_ =
+        std::vector<std::uint32_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    int windowWidth_ = kScreenWidth;
+    int windowHeight_ = kScreenHeight;
+    int outputWidth_ = kScreenWidth;
+    int outputHeight_ = kScreenHeight;
+    int frameInterval_ms_ = 16;
+    int initialScale_ = 1;
+    bool needsRedraw_ = true;
+};
+
+}  // namespace tvq

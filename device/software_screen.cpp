@@ -1,0 +1,255 @@
+#include "device/software_screen.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "device/font.h"
+
+namespace tvq {
+
+const std::array<PaletteColor, kAttributeCount> kDefaultPalette = {
+    MakePaletteColor(0, 0, 0),    MakePaletteColor(0, 0, 42),   MakePaletteColor(0, 42, 0),
+    MakePaletteColor(0, 42, 42),  MakePaletteColor(42, 0, 0),   MakePaletteColor(42, 0, 42),
+    MakePaletteColor(42, 21, 0),  MakePaletteColor(42, 42, 42), MakePaletteColor(21, 21, 21),
+    MakePaletteColor(21, 21, 63), MakePaletteColor(21, 63, 21), MakePaletteColor(21, 63, 63),
+    MakePaletteColor(63, 21, 21), MakePaletteColor(63, 21, 63), MakePaletteColor(63, 63, 21),
+    MakePaletteColor(63, 63, 63),
+};
+
+namespace {
+
+constexpr int kLevelMask = 0x3F;  // a palette register keeps 6 bits of each component
+
+std::uint8_t Attr(int attribute) {
+    return static_cast<std::uint8_t>(attribute & 0x0F);
+}
+
+// Clips the inclusive range [a, b] (in any order) to [0, limit); false when nothing is left.
+bool ClipRange(int a, int b, int limit, int& from, int& to) {
+    if (a > b) std::swap(a, b);
+    if (b < 0 || a >= limit) return false;
+    from = std::max(a, 0);
+    to = std::min(b, limit - 1);
+    return true;
+}
+
+}  // namespace
+
+std::uint32_t PaletteColorToArgb(PaletteColor color) {
+    const std::uint32_t red = Level6To8(PaletteRed(color) & kLevelMask);
+    const std::uint32_t green = Level6To8(PaletteGreen(color) & kLevelMask);
+    const std::uint32_t blue = Level6To8(PaletteBlue(color) & kLevelMask);
+    return 0xFF000000u | (red << 16) | (green << 8) | blue;
+}
+
+SoftwareScreen::SoftwareScreen() {
+    Reset();
+}
+
+void SoftwareScreen::Reset() {
+    pixels_.fill(0);
+    palette_ = kDefaultPalette;
+    textAttribute_ = 15;
+    ++pixelGeneration_;
+    ++paletteGeneration_;
+}
+
+void SoftwareScreen::Clear() {
+    pixels_.fill(0);
+    ++pixelGeneration_;
+}
+
+void SoftwareScreen::SetPaletteEntry(int attribute, PaletteColor color) {
+    palette_[Attr(attribute)] =
+        MakePaletteColor(PaletteRed(color) & kLevelMask, PaletteGreen(color) & kLevelMask,
+                         PaletteBlue(color) & kLevelMask);
+    ++paletteGeneration_;
+}
+
+void SoftwareScreen::SetPixel(int x, int y, int attribute) {
+    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
+    pixels_[static_cast<std::size_t>(y * kScreenWidth + x)] = Attr(attribute);
+    ++pixelGeneration_;
+}
+
+int SoftwareScreen::Pixel(int x, int y) const {
+    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return 0;
+    return pixels_[static_cast<std::size_t>(y * kScreenWidth + x)];
+}
+
+void SoftwareScreen::WriteText(int row, int column, std::string_view text) {
+    if (row < 1 || row > kTextRows) return;
+    const std::uint8_t ink = Attr(textAttribute_);
+    const int top = (row - 1) * kCellHeight;
+    bool drew = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // 64-bit so that a column near INT_MAX cannot overflow.
+        const long long cell = static_cast<long long>(column) + static_cast<long long>(i);
+        if (cell < 1) continue;
+        if (cell > kTextColumns) break;
+        const int left = static_cast<int>(cell - 1) * kCellWidth;
+        const auto& glyph = kFont8x16[static_cast<unsigned char>(text[i])];
+        for (int r = 0; r < kCellHeight; ++r) {
+            const unsigned bits = glyph[static_cast<std::size_t>(r)];
+            std::uint8_t* out = &pixels_[static_cast<std::size_t>((top + r) * kScreenWidth + left)];
+            for (int c = 0; c < kCellWidth; ++c) {
+                out[c] = (bits & (0x80u >> c)) != 0 ? ink : 0;
+            }
+        }
+        drew = true;
+    }
+    if (drew) ++pixelGeneration_;
+}
+
+void SoftwareScreen::DrawLine(int x1, int y1, int x2, int y2, int attribute) {
+    const std::uint8_t value = Attr(attribute);
+    // Work along the major axis m (one pixel per step) with the minor axis n following.
+    // 64-bit throughout: coordinates may be anywhere in int's range.
+    long long dx = static_cast<long long>(x2) - x1;
+    long long dy = static_cast<long long>(y2) - y1;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    long long m1 = xMajor ? x1 : y1;
+    long long n1 = xMajor ? y1 : x1;
+    long long m2 = xMajor ? x2 : y2;
+    long long n2 = xMajor ? y2 : x2;
+    // Always step the same way along the major axis, so (a -> b) and (b -> a) give the same
+    // pixels for every line, not just the straight and diagonal ones.
+    if (m1 > m2) {
+        std::swap(m1, m2);
+        std::swap(n1, n2);
+    }
+    const long long majorLimit = xMajor ? kScreenWidth : kScreenHeight;
+    const long long minorLimit = xMajor ? kScreenHeight : kScreenWidth;
+    const long long from = std::max(m1, 0LL);
+    const long long to = std::min(m2, majorLimit - 1);
+    if (from > to) return;
+
+    const long long majorLength = m2 - m1;
+    const long long minorLength = std::llabs(n2 - n1);
+    const long long minorStep = n2 >= n1 ? 1 : -1;
+    // Bresenham: the minor offset after i steps is round(i * minor / major), halves rounded
+    // away from the start, i.e. floor((2 i minor + major) / (2 major)); `error` is that
+    // fraction's remainder. Starting at a clipped `from` needs the closed form once; 128 bits
+    // because i * minor can exceed 64 bits for extreme coordinates.
+    const long long denominator = 2 * std::max(majorLength, 1LL);
+    const __int128 start =
+        static_cast<__int128>(from - m1) * (2 * minorLength) + std::max(majorLength, 1LL);
+    long long offset = static_cast<long long>(start / denominator);
+    long long error = static_cast<long long>(start % denominator);
+    bool drew = false;
+    for (long long m = from; m <= to; ++m) {
+        const long long n = n1 + minorStep * offset;
+        if (n >= 0 && n < minorLimit) {
+            const long long x = xMajor ? m : n;
+            const long long y = xMajor ? n : m;
+            pixels_[static_cast<std::size_t>(y * kScreenWidth + x)] = value;
+            drew = true;
+        }
+        error += 2 * minorLength;
+        if (error >= denominator) {
+            error -= denominator;
+            ++offset;
+        }
+    }
+    if (drew) ++pixelGeneration_;
+}
+
+void SoftwareScreen::DrawBox(int x1, int y1, int x2, int y2, int attribute) {
+    const std::uint8_t value = Attr(attribute);
+    bool drew = false;
+    int from = 0;
+    int to = 0;
+    if (ClipRange(x1, x2, kScreenWidth, from, to)) {
+        for (int y : {y1, y2}) {
+            if (y < 0 || y >= kScreenHeight) continue;
+            std::memset(&pixels_[static_cast<std::size_t>(y * kScreenWidth + from)], value,
+                        static_cast<std::size_t>(to - from + 1));
+            drew = true;
+        }
+    }
+    if (ClipRange(y1, y2, kScreenHeight, from, to)) {
+        for (int x : {x1, x2}) {
+            if (x < 0 || x >= kScreenWidth) continue;
+            for (int y = from; y <= to; ++y) {
+                pixels_[static_cast<std::size_t>(y * kScreenWidth + x)] = value;
+            }
+            drew = true;
+        }
+    }
+    if (drew) ++pixelGeneration_;
+}
+
+void SoftwareScreen::FillBox(int x1, int y1, int x2, int y2, int attribute) {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+    if (!ClipRange(x1, x2, kScreenWidth, left, right)) return;
+    if (!ClipRange(y1, y2, kScreenHeight, top, bottom)) return;
+    const std::uint8_t value = Attr(attribute);
+    for (int y = top; y <= bottom; ++y) {
+        std::memset(&pixels_[static_cast<std::size_t>(y * kScreenWidth + left)], value,
+                    static_cast<std::size_t>(right - left + 1));
+    }
+    ++pixelGeneration_;
+}
+
+void SoftwareScreen::BorderFill(int x, int y, int paintAttribute, int borderAttribute) {
+    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
+    const std::uint8_t border = Attr(borderAttribute);
+    const std::uint8_t paint = Attr(paintAttribute);
+    if (pixels_[static_cast<std::size_t>(y * kScreenWidth + x)] == border) return;
+
+    // The region is decided on a separate mask, not on the pixels being painted, so the fill
+    // ends whatever the paint is (even the seed's own attribute or the border's).
+    fillRegion_.resize(pixels_.size());
+    for (std::size_t i = 0; i < pixels_.size(); ++i) {
+        fillRegion_[i] = pixels_[i] != border ? 1 : 0;
+    }
+    std::uint8_t* region = fillRegion_.data();
+    std::uint8_t* pixels = pixels_.data();
+
+    // Scanline fill: paint a whole horizontal run, then queue one seed for each run of
+    // unpainted region pixels directly above and below it.
+    fillStack_.clear();
+    fillStack_.push_back({x, y});
+    while (!fillStack_.empty()) {
+        const FillSeed seed = fillStack_.back();
+        fillStack_.pop_back();
+        const int row = seed.y * kScreenWidth;
+        if (region[row + seed.x] == 0) continue;
+        int left = seed.x;
+        while (left > 0 && region[row + left - 1] != 0) --left;
+        int right = seed.x;
+        while (right < kScreenWidth - 1 && region[row + right + 1] != 0) ++right;
+        std::memset(region + row + left, 0, static_cast<std::size_t>(right - left + 1));
+        std::memset(pixels + row + left, paint, static_cast<std::size_t>(right - left + 1));
+        for (int ny : {seed.y - 1, seed.y + 1}) {
+            if (ny < 0 || ny >= kScreenHeight) continue;
+            const std::uint8_t* next = region + ny * kScreenWidth;
+            bool inRun = false;
+            for (int i = left; i <= right; ++i) {
+                const bool open = next[i] != 0;
+                if (open && !inRun) fillStack_.push_back({i, ny});
+                inRun = open;
+            }
+        }
+    }
+    ++pixelGeneration_;
+}
+
+void SoftwareScreen::ConvertToArgb(std::uint32_t* destination, int pitchPixels) const {
+    if (destination == nullptr || pitchPixels < kScreenWidth) return;
+    std::array<std::uint32_t, kAttributeCount> argb{};
+    for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = PaletteColorToArgb(palette_[i]);
+    const std::uint8_t* in = pixels_.data();
+    for (int y = 0; y < kScreenHeight; ++y) {
+        std::uint32_t* out = destination + static_cast<std::ptrdiff_t>(y) * pitchPixels;
+        for (int x = 0; x < kScreenWidth; ++x) out[x] = argb[in[x] & 0x0F];
+        in += kScreenWidth;
+    }
+}
+
+}  // namespace tvq

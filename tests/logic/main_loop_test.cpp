@@ -1,0 +1,262 @@
+// The main loop's key dispatch, and a long random run against an independent model.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "app/startup.h"
+#include "device/recording_screen.h"
+#include "logic/logic_support.h"
+
+namespace tvq {
+namespace {
+
+using ::testing::ElementsAre;
+
+enum class Action { Ignore, End, Reset, SelectRed, SelectGreen, SelectBlue, Raise, Lower };
+
+struct KeyCase {
+    const char* name;
+    std::string key;
+    Action action;
+};
+
+std::string Key(const char* bytes, std::size_t length) {
+    return std::string(bytes, length);
+}
+
+class KeyDispatchTest : public ::testing::TestWithParam<KeyCase> {
+  protected:
+    KeyDispatchTest() {
+        program.StartUpBeforeMainLoop();
+        // Levels blue 20, green 30, red 40 with green selected, so that every action shows.
+        for (auto [code, level] : {std::pair{"B", 20}, {"G", 30}, {"R", 40}}) {
+            program.Mixer().SelectChannel(code);
+            program.Mixer().StoreLevel(level);
+        }
+        program.Mixer().SelectChannel("G");
+        screen.ClearCalls();
+    }
+
+    int Blue() const { return program.Mixer().State().blueValue / 65536; }
+    int Green() const { return program.Mixer().State().greenValue / 256; }
+    int Red() const { return program.Mixer().State().redValue; }
+
+    RecordingScreen screen;
+    NoMouseDriver noMouse;
+    Program program{screen, noMouse};
+};
+
+TEST_P(KeyDispatchTest, RunsTheKeysCommand) {
+    const KeyCase& c = GetParam();
+    screen.QueueKey(c.key);
+    if (c.action == Action::End) {
+        EXPECT_THROW(program.MainLoopPass(), ProgramEnded);
+        EXPECT_EQ(screen.Calls().back(), "EndProgram()");
+        return;
+    }
+    program.MainLoopPass();
+
+    const std::string selected = program.Mixer().State().selectedChannel;
+    const std::vector<std::string> calls = screen.CallsWithout({"SecondsSinceMidnight"});
+    switch (c.action) {
+        case Action::Ignore:
+            // Silently: no call beyond the key poll itself.
+            EXPECT_THAT(screen.CallsWithout({"PollKey"}), ElementsAre());
+            EXPECT_EQ(selected, "G");
+            EXPECT_EQ(Blue() * 10000 + Green() * 100 + Red(), 203040);
+            break;
+        case Action::Reset:
+            EXPECT_EQ(Blue() + Green() + Red(), 0);
+            EXPECT_EQ(selected, "G");
+            break;
+        case Action::SelectRed:
+        case Action::SelectGreen:
+        case Action::SelectBlue: {
+            const std::string expected = c.action == Action::SelectRed     ? "R"
+                                         : c.action == Action::SelectGreen ? "G"
+                                                                           : "B";
+            EXPECT_EQ(selected, expected);
+            EXPECT_EQ(Blue() * 10000 + Green() * 100 + Red(), 203040);
+            ASSERT_EQ(calls.size(), 7u);  // the poll and three caption writes
+            EXPECT_EQ(calls[1], testing::TextAttributeLine(expected == "B" ? 4 : 14));
+            EXPECT_EQ(calls[3], testing::TextAttributeLine(expected == "G" ? 4 : 14));
+            EXPECT_EQ(calls[5], testing::TextAttributeLine(expected == "R" ? 4 : 14));
+            break;
+        }
+        case Action::Raise:
+        case Action::Lower:
+            EXPECT_EQ(selected, "G");
+            EXPECT_EQ(Green(), c.action == Action::Raise ? 31 : 29);
+            EXPECT_EQ(Blue(), 20);
+            EXPECT_EQ(Red(), 40);
+            break;
+        case Action::End:
+            break;
+    }
+    EXPECT_EQ(screen.BeepCount(), 0);
+    EXPECT_EQ(screen.PendingKeys(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyDispatchTest,
+    ::testing::Values(
+        KeyCase{"E", "E", Action::End}, KeyCase{"e", "e", Action::End},
+        KeyCase{"Z", "Z", Action::Reset}, KeyCase{"z", "z", Action::Reset},
+        KeyCase{"R", "R", Action::SelectRed}, KeyCase{"r", "r", Action::SelectRed},
+        KeyCase{"G", "G", Action::SelectGreen}, KeyCase{"g", "g", Action::SelectGreen},
+        KeyCase{"B", "B", Action::SelectBlue}, KeyCase{"b", "b", Action::SelectBlue},
+        KeyCase{"Up", Key("\0H", 2), Action::Raise}, KeyCase{"Down", Key("\0P", 2), Action::Lower},
+        // Upper-casing the whole key string turns Alt+F1 and Alt+F9 into Up and Down.
+        KeyCase{"AltF1", Key("\0h", 2), Action::Raise},
+        KeyCase{"AltF9", Key("\0p", 2), Action::Lower},
+        KeyCase{"Left", Key("\0K", 2), Action::Ignore},
+        KeyCase{"Right", Key("\0M", 2), Action::Ignore},
+        KeyCase{"Home", Key("\0G", 2), Action::Ignore},
+        KeyCase{"End", Key("\0O", 2), Action::Ignore},
+        KeyCase{"PageUp", Key("\0I", 2), Action::Ignore},
+        KeyCase{"PageDown", Key("\0Q", 2), Action::Ignore},
+        KeyCase{"F1", Key("\0;", 2), Action::Ignore}, KeyCase{"F10", Key("\0D", 2), Action::Ignore},
+        // Alt+R and Alt+E: letters after the zero byte are scan codes, not commands.
+        KeyCase{"AltE", Key("\0\x12", 2), Action::Ignore},
+        KeyCase{"ExtendedLowerE", Key("\0e", 2), Action::Ignore},
+        KeyCase{"Digit", "1", Action::Ignore}, KeyCase{"Enter", "\r", Action::Ignore},
+        KeyCase{"Escape", "\x1b", Action::Ignore}, KeyCase{"Space", " ", Action::Ignore},
+        KeyCase{"OtherLetter", "x", Action::Ignore},
+        KeyCase{"ZeroByte", Key("\0", 1), Action::Ignore},
+        // A byte above 127 is not a letter to upper-case.
+        KeyCase{"HighByte", "\xE9", Action::Ignore}, KeyCase{"LowerH", "h", Action::Ignore},
+        KeyCase{"UpperH", "H", Action::Ignore}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MainLoopTest, APassWithoutKeyOrMouseCostsOneKeyPoll) {
+    RecordingScreen screen;
+    NoMouseDriver noMouse;
+    Program program(screen, noMouse);
+    program.StartUpBeforeMainLoop();
+    screen.ClearCalls();
+    for (int pass = 0; pass < 3; ++pass) program.MainLoopPass();
+    EXPECT_THAT(screen.Calls(), ElementsAre("PollKey()=\"\"", "PollKey()=\"\"", "PollKey()=\"\""));
+}
+
+TEST(MainLoopTest, KeysTypedAheadAreTakenOnePerPass) {
+    HeadlessScreen screen;
+    NoMouseDriver noMouse;
+    Program program(screen, noMouse);
+    program.StartUpBeforeMainLoop();
+    screen.QueueKeys({std::string("\0H", 2), std::string("\0H", 2), "b", std::string("\0H", 2)});
+    program.MainLoopPass();
+    EXPECT_EQ(program.Mixer().State().redValue, 1);
+    EXPECT_EQ(screen.PendingKeys(), 3u);
+    for (int pass = 0; pass < 3; ++pass) program.MainLoopPass();
+    EXPECT_EQ(program.Mixer().State().redValue, 2);
+    EXPECT_EQ(program.Mixer().State().blueValue, 65536);
+}
+
+TEST(MainLoopTest, StartUpRunsUntilTheEKey) {
+    HeadlessScreen screen;
+    NoMouseDriver noMouse;
+    screen.QueueKeys({std::string("\0H", 2), "e"});
+    EXPECT_THROW(StartUp(screen, noMouse), ProgramEnded);
+    EXPECT_TRUE(screen.Ended());
+    EXPECT_EQ(screen.Screen().PaletteEntry(ATTR_RED_BAR), 1);
+}
+
+// Two hexadecimal digits, written independently of the program's own formatting.
+std::string Hex2(int level) {
+    char text[8] = {};
+    std::snprintf(text, sizeof text, "%02X", level);
+    return text;
+}
+
+// A long random run of keys against a model of the levels: after every key the palette
+// mirrors the state, the levels stay in 0..63, the beeps are the model's, and the readout on
+// row 28 shows the levels.
+TEST(MainLoopPropertyTest, PaletteAndReadoutFollowAModelOfTheLevels) {
+    HeadlessScreen screen;
+    NoMouseDriver noMouse;
+    Program program(screen, noMouse);
+    program.StartUpBeforeMainLoop();
+    screen.SetClock(3600.0, 0.02);
+
+    const std::vector<std::string> keys{std::string("\0H", 2),
+                                        std::string("\0P", 2),
+                                        std::string("\0h", 2),
+                                        std::string("\0p", 2),
+                                        "R",
+                                        "G",
+                                        "B",
+                                        "r",
+                                        "g",
+                                        "b",
+                                        "z",
+                                        "Z",
+                                        "q",
+                                        "5",
+                                        std::string("\0K", 2),
+                                        std::string("\0M", 2),
+                                        "\r"};
+    std::mt19937 random(20240611u);
+    std::uniform_int_distribution<std::size_t> pick(0, keys.size() - 1);
+    std::uniform_int_distribution<int> runLength(1, 70);  // runs reach the limits
+
+    char selected = 'R';
+    int level[3] = {0, 0, 0};  // blue, green, red
+    int beeps = 0;
+    std::string lastReadout = "00       00      00";
+    int steps = 0;
+    while (steps < 4000) {
+        const std::string key = keys[pick(random)];
+        const int repeats = key.size() == 2 ? runLength(random) : 1;
+        for (int i = 0; i < repeats; ++i, ++steps) {
+            screen.QueueKey(key);
+            program.MainLoopPass();
+
+            int& current = level[selected == 'B' ? 0 : selected == 'G' ? 1 : 2];
+            const bool up = key.size() == 2 && (key[1] == 'H' || key[1] == 'h');
+            const bool down = key.size() == 2 && (key[1] == 'P' || key[1] == 'p');
+            if (up || down) {
+                const int next = current + (up ? 1 : -1);
+                if (next < 0 || next > 63) {
+                    ++beeps;
+                } else {
+                    current = next;
+                }
+            } else if (key == "z" || key == "Z") {
+                level[0] = level[1] = level[2] = 0;
+            } else if (key.size() == 1 && std::string("rgbRGB").find(key[0]) != std::string::npos) {
+                selected = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+            }
+            if (up || down || key == "z" || key == "Z") {
+                lastReadout =
+                    Hex2(level[0]) + "       " + Hex2(level[1]) + "      " + Hex2(level[2]);
+            }
+
+            const MixState& state = program.Mixer().State();
+            const SoftwareScreen& s = screen.Screen();
+            ASSERT_EQ(state.selectedChannel, std::string(1, selected)) << "step " << steps;
+            ASSERT_EQ(state.blueValue, level[0] * 65536) << "step " << steps;
+            ASSERT_EQ(state.greenValue, level[1] * 256) << "step " << steps;
+            ASSERT_EQ(state.redValue, level[2]) << "step " << steps;
+            ASSERT_EQ(s.PaletteEntry(ATTR_BLUE_BAR), state.blueValue);
+            ASSERT_EQ(s.PaletteEntry(ATTR_GREEN_BAR), state.greenValue);
+            ASSERT_EQ(s.PaletteEntry(ATTR_RED_BAR), state.redValue);
+            ASSERT_EQ(s.PaletteEntry(ATTR_MIX),
+                      state.redValue + state.greenValue + state.blueValue);
+            ASSERT_EQ(screen.BeepCount(), beeps) << "step " << steps;
+            ASSERT_EQ(testing::DecodeText(s, 28, 6, 19, ATTR_TEXT, testing::kHexAlphabet),
+                      lastReadout)
+                << "step " << steps;
+        }
+    }
+    EXPECT_GT(beeps, 0) << "the run should have met a limit";
+}
+
+}  // namespace
+}  // namespace tvq
