@@ -11,7 +11,7 @@ namespace tvq {
 // The program's objects, alive for the whole run, and its control flow: start-up, then the
 // endless main loop.
 class Program {
-  public:
+public:
     Program(GraphicsScreen& screen, MouseInterrupt& mouseInterrupt);
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -32,7 +32,7 @@ class Program {
     PointerCommands& Pointer() { return pointer_; }
     const PointerCommands& Pointer() const { return pointer_; }
 
-  private:
+private:
     GraphicsScreen& screen_;
     ColorMixer mixer_;
     Mouse mouse_;

@@ -35,7 +35,7 @@ std::string ReadoutText(const MixState& state);
 // pointer hooks let the pointer subsystem hide its pointer around the caption redraw without
 // this class knowing about mice.
 class ColorMixer {
-  public:
+public:
     explicit ColorMixer(GraphicsScreen& screen) : screen_(screen) {}
 
     void InitMixState();
@@ -53,7 +53,7 @@ class ColorMixer {
     std::function<void()> pointerHideHook;
     std::function<void()> pointerShowHook;
 
-  private:
+private:
     // A channel's constants, applied by the one algorithm of each command.
     struct ChannelRow {
         std::int32_t MixState::*value = nullptr;

@@ -10,7 +10,7 @@ namespace tvq {
 // The mouse services over the driver's software interrupt. The mouse is optional: when the
 // reset finds no driver, mousePresent stays 0 and no service is called again.
 class Mouse {
-  public:
+public:
     explicit Mouse(MouseInterrupt& driver) : driver_(driver) {}
 
     // The one routine that raises the interrupt: fresh in and out records every call, and all
@@ -34,7 +34,7 @@ class Mouse {
     // Non-zero once a driver answered the reset; fixed for the run after StartPointer.
     std::int16_t mousePresent = 0;
 
-  private:
+private:
     MouseInterrupt& driver_;
 };
 

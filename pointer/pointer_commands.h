@@ -16,7 +16,7 @@ std::int32_t LevelUnderPointer(std::int32_t y);
 // the command of the region under the pointer. The button state is sampled, so a held press
 // repeats its command every pass.
 class PointerCommands {
-  public:
+public:
     PointerCommands(GraphicsScreen& screen, Mouse& mouse, ColorMixer& mixer)
         : screen_(screen), mouse_(mouse), mixer_(mixer) {}
 
@@ -31,7 +31,7 @@ class PointerCommands {
     // The level under the pointer, read only right after a press on the level rows.
     std::int32_t pointerLevel = 0;
 
-  private:
+private:
     void StripRow(std::int32_t y);
 
     GraphicsScreen& screen_;

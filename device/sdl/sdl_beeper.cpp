@@ -1,9 +1,8 @@
 #include "device/sdl/sdl_beeper.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
+
+#include "device/sdl/quiet_stderr.h"
 
 namespace tvq {
 
@@ -11,31 +10,11 @@ namespace {
 
 constexpr Sint16 kAmplitude = 6000;  // about -15 dBFS: a warning, not a blast
 
-// Some audio back-ends print to standard error while probing for a device that is not
-// there; the program prints nothing, so standard error is parked on /dev/null meanwhile.
-class QuietStderr {
-public:
-    QuietStderr() {
-        saved_ = dup(STDERR_FILENO);
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-        if (null >= 0) close(null);
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-    ~QuietStderr() {
-        if (saved_ < 0) return;
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-    }
-
-private:
-    int saved_ = -1;
-};
-
 }  // namespace
 
-SdlBeeper::~SdlBeeper() { Close(); }
+SdlBeeper::~SdlBeeper() {
+    Close();
+}
 
 void SdlBeeper::Open() {
     if (openTried_) return;
@@ -51,8 +30,7 @@ void SdlBeeper::Open() {
     wanted.callback = &SdlBeeper::Callback;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
-                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ == 0) return;
     sampleRate_hz_ = obtained.freq;
     halfPeriod_samples_ = std::max(1, sampleRate_hz_ / (2 * kFrequency_hz));

@@ -10,11 +10,21 @@ namespace tvq {
 
 namespace {
 
-std::string Extended(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
-std::string Byte(int value) { return std::string(1, static_cast<char>(value)); }
-KeyMapping Key(std::string key) { return {KeyMapping::Kind::kKey, std::move(key)}; }
-KeyMapping None() { return {}; }
-KeyMapping Text() { return {KeyMapping::Kind::kText, {}}; }
+std::string Extended(int scanCode) {
+    return std::string{'\0', static_cast<char>(scanCode)};
+}
+std::string Byte(int value) {
+    return std::string(1, static_cast<char>(value));
+}
+KeyMapping Key(std::string key) {
+    return {KeyMapping::Kind::kKey, std::move(key)};
+}
+KeyMapping None() {
+    return {};
+}
+KeyMapping Text() {
+    return {KeyMapping::Kind::kText, {}};
+}
 
 // BIOS scan codes of the letter keys, a..z.
 constexpr std::array<int, 26> kLetterScanCodes = {30, 48, 46, 32, 18, 33, 34, 35, 23,
@@ -45,44 +55,50 @@ constexpr std::array<ExtendedCodes, 12> kFunctionKeys = {{
 }};
 
 // The cursor and editing keys; Shift does not change them.
-bool CursorBlockCodes(SDL_Scancode scancode, ExtendedCodes& codes) {
-    switch (scancode) {
-        case SDL_SCANCODE_HOME: codes = {71, 71, 119, 151}; return true;
-        case SDL_SCANCODE_UP: codes = {72, 72, 141, 152}; return true;
-        case SDL_SCANCODE_PAGEUP: codes = {73, 73, 132, 153}; return true;
-        case SDL_SCANCODE_LEFT: codes = {75, 75, 115, 155}; return true;
-        case SDL_SCANCODE_RIGHT: codes = {77, 77, 116, 157}; return true;
-        case SDL_SCANCODE_END: codes = {79, 79, 117, 159}; return true;
-        case SDL_SCANCODE_DOWN: codes = {80, 80, 145, 160}; return true;
-        case SDL_SCANCODE_PAGEDOWN: codes = {81, 81, 118, 161}; return true;
-        case SDL_SCANCODE_INSERT: codes = {82, 82, 146, 162}; return true;
-        case SDL_SCANCODE_DELETE: codes = {83, 83, 147, 163}; return true;
-        default: return false;
-    }
-}
+struct CursorKey {
+    SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+    ExtendedCodes codes{};
+};
+constexpr std::array<CursorKey, 10> kCursorKeys = {{
+    {SDL_SCANCODE_HOME, {71, 71, 119, 151}},
+    {SDL_SCANCODE_UP, {72, 72, 141, 152}},
+    {SDL_SCANCODE_PAGEUP, {73, 73, 132, 153}},
+    {SDL_SCANCODE_LEFT, {75, 75, 115, 155}},
+    {SDL_SCANCODE_RIGHT, {77, 77, 116, 157}},
+    {SDL_SCANCODE_END, {79, 79, 117, 159}},
+    {SDL_SCANCODE_DOWN, {80, 80, 145, 160}},
+    {SDL_SCANCODE_PAGEDOWN, {81, 81, 118, 161}},
+    {SDL_SCANCODE_INSERT, {82, 82, 146, 162}},
+    {SDL_SCANCODE_DELETE, {83, 83, 147, 163}},
+}};
 
 // A keypad key that doubles as a cursor key: its digit and its codes with Num Lock off.
 struct KeypadKey {
+    SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
     char digit = 0;
     int plain = 0;
     int ctrl = 0;
 };
+constexpr std::array<KeypadKey, 11> kKeypadKeys = {{
+    {SDL_SCANCODE_KP_7, '7', 71, 119},
+    {SDL_SCANCODE_KP_8, '8', 72, 141},
+    {SDL_SCANCODE_KP_9, '9', 73, 132},
+    {SDL_SCANCODE_KP_4, '4', 75, 115},
+    {SDL_SCANCODE_KP_5, '5', 76, 143},
+    {SDL_SCANCODE_KP_6, '6', 77, 116},
+    {SDL_SCANCODE_KP_1, '1', 79, 117},
+    {SDL_SCANCODE_KP_2, '2', 80, 145},
+    {SDL_SCANCODE_KP_3, '3', 81, 118},
+    {SDL_SCANCODE_KP_0, '0', 82, 146},
+    {SDL_SCANCODE_KP_PERIOD, '.', 83, 147},
+}};
 
-bool KeypadCodes(SDL_Scancode scancode, KeypadKey& key) {
-    switch (scancode) {
-        case SDL_SCANCODE_KP_7: key = {'7', 71, 119}; return true;
-        case SDL_SCANCODE_KP_8: key = {'8', 72, 141}; return true;
-        case SDL_SCANCODE_KP_9: key = {'9', 73, 132}; return true;
-        case SDL_SCANCODE_KP_4: key = {'4', 75, 115}; return true;
-        case SDL_SCANCODE_KP_5: key = {'5', 76, 143}; return true;
-        case SDL_SCANCODE_KP_6: key = {'6', 77, 116}; return true;
-        case SDL_SCANCODE_KP_1: key = {'1', 79, 117}; return true;
-        case SDL_SCANCODE_KP_2: key = {'2', 80, 145}; return true;
-        case SDL_SCANCODE_KP_3: key = {'3', 81, 118}; return true;
-        case SDL_SCANCODE_KP_0: key = {'0', 82, 146}; return true;
-        case SDL_SCANCODE_KP_PERIOD: key = {'.', 83, 147}; return true;
-        default: return false;
+template <typename Entry, std::size_t N>
+const Entry* Find(const std::array<Entry, N>& table, SDL_Scancode scancode) {
+    for (const Entry& entry : table) {
+        if (entry.scancode == scancode) return &entry;
     }
+    return nullptr;
 }
 
 // Alt with a digit or punctuation key, by the key's position.
@@ -91,19 +107,32 @@ int AltPositionCode(SDL_Scancode scancode) {
         return 120 + (scancode - SDL_SCANCODE_1);
     }
     switch (scancode) {
-        case SDL_SCANCODE_0: return 129;
-        case SDL_SCANCODE_MINUS: return 130;
-        case SDL_SCANCODE_EQUALS: return 131;
-        case SDL_SCANCODE_LEFTBRACKET: return 26;
-        case SDL_SCANCODE_RIGHTBRACKET: return 27;
-        case SDL_SCANCODE_SEMICOLON: return 39;
-        case SDL_SCANCODE_APOSTROPHE: return 40;
-        case SDL_SCANCODE_GRAVE: return 41;
-        case SDL_SCANCODE_BACKSLASH: return 43;
-        case SDL_SCANCODE_COMMA: return 51;
-        case SDL_SCANCODE_PERIOD: return 52;
-        case SDL_SCANCODE_SLASH: return 53;
-        default: return 0;
+        case SDL_SCANCODE_0:
+            return 129;
+        case SDL_SCANCODE_MINUS:
+            return 130;
+        case SDL_SCANCODE_EQUALS:
+            return 131;
+        case SDL_SCANCODE_LEFTBRACKET:
+            return 26;
+        case SDL_SCANCODE_RIGHTBRACKET:
+            return 27;
+        case SDL_SCANCODE_SEMICOLON:
+            return 39;
+        case SDL_SCANCODE_APOSTROPHE:
+            return 40;
+        case SDL_SCANCODE_GRAVE:
+            return 41;
+        case SDL_SCANCODE_BACKSLASH:
+            return 43;
+        case SDL_SCANCODE_COMMA:
+            return 51;
+        case SDL_SCANCODE_PERIOD:
+            return 52;
+        case SDL_SCANCODE_SLASH:
+            return 53;
+        default:
+            return 0;
     }
 }
 
@@ -142,20 +171,18 @@ KeyMapping MapKeyDown(const SDL_Keysym& keysym) {
         return Key(Extended(codes.plain));
     }
 
-    ExtendedCodes cursor;
-    if (CursorBlockCodes(scancode, cursor)) {
-        if (anyAlt) return Key(Extended(cursor.alt));
-        if (ctrl) return Key(Extended(cursor.ctrl));
-        return Key(Extended(cursor.plain));
+    if (const CursorKey* cursor = Find(kCursorKeys, scancode); cursor != nullptr) {
+        if (anyAlt) return Key(Extended(cursor->codes.alt));
+        if (ctrl) return Key(Extended(cursor->codes.ctrl));
+        return Key(Extended(cursor->codes.plain));
     }
 
-    KeypadKey keypad;
-    if (KeypadCodes(scancode, keypad)) {
+    if (const KeypadKey* keypad = Find(kKeypadKeys, scancode); keypad != nullptr) {
         // With Alt the PC composes a character code from keypad digits; not supported, so no
         // key.
         if (anyAlt) return None();
-        if (numLock != shift && !ctrl) return Key(Byte(keypad.digit));
-        return Key(Extended(ctrl ? keypad.ctrl : keypad.plain));
+        if (numLock != shift && !ctrl) return Key(Byte(keypad->digit));
+        return Key(Extended(ctrl ? keypad->ctrl : keypad->plain));
     }
 
     switch (scancode) {
@@ -172,15 +199,18 @@ KeyMapping MapKeyDown(const SDL_Keysym& keysym) {
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_RETURN2:
             return anyAlt ? Key(Extended(28)) : ctrl ? Key(Byte(10)) : Key(Byte(13));
-        case SDL_SCANCODE_ESCAPE: return anyAlt ? Key(Extended(1)) : Key(Byte(27));
+        case SDL_SCANCODE_ESCAPE:
+            return anyAlt ? Key(Extended(1)) : Key(Byte(27));
         case SDL_SCANCODE_BACKSPACE:
             return anyAlt ? Key(Extended(14)) : ctrl ? Key(Byte(127)) : Key(Byte(8));
         case SDL_SCANCODE_TAB:
             if (anyAlt) return Key(Extended(165));
             if (ctrl) return Key(Extended(148));
             return shift ? Key(Extended(15)) : Key(Byte(9));
-        case SDL_SCANCODE_SPACE: return (ctrl || leftAlt) ? Key(" ") : Text();
-        default: break;
+        case SDL_SCANCODE_SPACE:
+            return (ctrl || leftAlt) ? Key(" ") : Text();
+        default:
+            break;
     }
 
     // Everything else that is not an ordinary typing key gives nothing: modifiers, locks,
@@ -193,13 +223,20 @@ KeyMapping MapKeyDown(const SDL_Keysym& keysym) {
     if (ctrl && !anyAlt) {
         if (const char letter = LetterOf(keysym); letter != 0) return Key(Byte(letter - 'a' + 1));
         switch (keysym.sym) {
-            case SDLK_LEFTBRACKET: return Key(Byte(27));
-            case SDLK_BACKSLASH: return Key(Byte(28));
-            case SDLK_RIGHTBRACKET: return Key(Byte(29));
-            case SDLK_6: return Key(Byte(30));
-            case SDLK_MINUS: return Key(Byte(31));
-            case SDLK_2: return Key(Extended(3));
-            default: return None();
+            case SDLK_LEFTBRACKET:
+                return Key(Byte(27));
+            case SDLK_BACKSLASH:
+                return Key(Byte(28));
+            case SDLK_RIGHTBRACKET:
+                return Key(Byte(29));
+            case SDLK_6:
+                return Key(Byte(30));
+            case SDLK_MINUS:
+                return Key(Byte(31));
+            case SDLK_2:
+                return Key(Extended(3));
+            default:
+                return None();
         }
     }
     if (leftAlt) {
@@ -215,9 +252,8 @@ KeyMapping MapKeyDown(const SDL_Keysym& keysym) {
 }
 
 std::string MapTextInput(const SDL_TextInputEvent& text) {
-    const std::size_t length =
-        static_cast<std::size_t>(std::find(std::begin(text.text), std::end(text.text), '\0') -
-                                 std::begin(text.text));
+    const std::size_t length = static_cast<std::size_t>(
+        std::find(std::begin(text.text), std::end(text.text), '\0') - std::begin(text.text));
     return Utf8ToCp437(std::string_view(text.text, length));
 }
 
@@ -227,31 +263,38 @@ void SdlKeyboard::HandleEvent(const SDL_Event& event, std::uint64_t now_ms) {
             // The host's repeats are ignored (the keyboard buffer repeats on its own
             // schedule), and so is the text they produce.
             if (event.key.repeat != 0) {
-                awaitingText_ = false;
+                nextText_ = NextText::kDrop;
                 return;
             }
             const KeyMapping mapping = MapKeyDown(event.key.keysym);
-            const int physicalKey = static_cast<int>(event.key.keysym.scancode);
-            awaitingText_ = mapping.kind == KeyMapping::Kind::kText;
-            awaitingScancode_ = physicalKey;
-            buffer_.Press(physicalKey, mapping.key, now_ms);
+            lastScancode_ = static_cast<int>(event.key.keysym.scancode);
+            nextText_ = mapping.kind == KeyMapping::Kind::kText ? NextText::kBind : NextText::kDrop;
+            buffer_.Press(lastScancode_, mapping.key, now_ms);
             return;
         }
-        case SDL_KEYUP: buffer_.Release(static_cast<int>(event.key.keysym.scancode)); return;
+        case SDL_KEYUP:
+            nextText_ = NextText::kStandalone;
+            buffer_.Release(static_cast<int>(event.key.keysym.scancode));
+            return;
         case SDL_TEXTINPUT: {
-            // Only the text of a fresh key-down counts; text after a key that gave its key
-            // directly (Alt+letter, keypad digits) or after a host repeat is dropped.
-            if (!awaitingText_) return;
-            awaitingText_ = false;
+            // Text after a key that gave its key directly (Alt+letter, keypad digits: X11
+            // still sends their text) or after a host repeat is dropped.
+            const NextText disposition = nextText_;
+            nextText_ = NextText::kStandalone;
+            if (disposition == NextText::kDrop) return;
             const std::string bytes = MapTextInput(event.text);
-            if (bytes.empty()) return;
-            buffer_.Bind(awaitingScancode_, std::string_view(bytes).substr(0, 1));
-            for (std::size_t i = 1; i < bytes.size(); ++i) {
-                buffer_.Type(std::string_view(bytes).substr(i, 1));
+            std::size_t typed = 0;
+            if (disposition == NextText::kBind && !bytes.empty()) {
+                buffer_.Bind(lastScancode_, std::string_view(bytes).substr(0, 1));
+                typed = 1;
+            }
+            for (; typed < bytes.size(); ++typed) {
+                buffer_.Type(std::string_view(bytes).substr(typed, 1));
             }
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }
 

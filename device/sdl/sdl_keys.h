@@ -35,7 +35,8 @@ std::string MapTextInput(const SDL_TextInputEvent& text);
 
 // The keyboard back-end: turns the host's key events into the PC's type-ahead buffer and
 // typematic repeat. The host's own repeats and the text they cause are ignored; an ordinary
-// key's character comes from the text event that follows its key-down.
+// key's character comes from the text event that directly follows its key-down. Text that no
+// key-down precedes (an input method's commit, a synthetic typist) is typed without repeat.
 class SdlKeyboard {
 public:
     // Handles SDL_KEYDOWN, SDL_KEYUP and SDL_TEXTINPUT; ignores the rest.
@@ -46,9 +47,15 @@ public:
     bool Empty() const { return buffer_.Empty(); }
 
 private:
+    // What to do with a text event, decided by the keyboard event just before it.
+    enum class NextText {
+        kStandalone,  // no key-down just before: type it
+        kBind,        // an ordinary key's character: queue it and let the key repeat it
+        kDrop,        // caused by a host repeat or by a key that gave its key string itself
+    };
     KeyboardBuffer buffer_{};
-    bool awaitingText_ = false;  // the last fresh key-down wants its text event
-    int awaitingScancode_ = 0;
+    NextText nextText_ = NextText::kStandalone;
+    int lastScancode_ = 0;
 };
 
 }  // namespace tvq

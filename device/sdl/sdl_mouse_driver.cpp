@@ -4,8 +4,7 @@
 
 namespace tvq {
 
-void SdlMouseDriver::Interrupt(std::int16_t interruptNumber, const MouseRegs& in,
-                               MouseRegs& out) {
+void SdlMouseDriver::Interrupt(std::int16_t interruptNumber, const MouseRegs& in, MouseRegs& out) {
     if (interruptNumber != kMouseInterruptNumber) {
         out = in;
         return;

@@ -8,11 +8,15 @@ namespace tvq {
 
 namespace {
 
-std::string Failed(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+std::string Failed(const char* what) {
+    return std::string(what) + ": " + SDL_GetError();
+}
 
 }  // namespace
 
-SdlPresenter::~SdlPresenter() { Close(); }
+SdlPresenter::~SdlPresenter() {
+    Close();
+}
 
 bool SdlPresenter::Open(std::string& error) {
     if (IsOpen()) return true;
@@ -105,7 +109,8 @@ void SdlPresenter::HandleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_MAXIMIZED:
             needsRedraw_ = true;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

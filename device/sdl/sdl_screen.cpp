@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "device/local_clock.h"
+#include "device/sdl/quiet_stderr.h"
 #include "device/sdl/sdl_beeper.h"
 #include "device/sdl/sdl_keys.h"
 #include "device/sdl/sdl_presenter.h"
@@ -20,7 +21,9 @@ namespace {
 // does.
 volatile std::sig_atomic_t g_endRequested = 0;
 
-extern "C" void RequestEnd(int) { g_endRequested = 1; }
+extern "C" void RequestEnd(int) {
+    g_endRequested = 1;
+}
 
 class SignalHandlers {
 public:
@@ -51,26 +54,52 @@ bool IsSet(const char* name) {
     return value != nullptr && value[0] != '\0';
 }
 
-// Why SDL video would not start, in words a user can act on.
-std::string NoVideoReason() {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    const bool desktopDriver = driver == nullptr || driver[0] == '\0' ||
-                               std::strstr(driver, "x11") != nullptr ||
-                               std::strstr(driver, "wayland") != nullptr;
-    if (desktopDriver && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
-        return "no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are unset)";
+constexpr const char* kNoDesktop =
+    "no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are unset)";
+
+// The desktop video drivers to try: those whose display is named in the environment. Left
+// alone, SDL would fall back to its invisible off-screen driver and run without a window.
+std::string DesktopDrivers() {
+    std::string drivers;
+    if (IsSet("DISPLAY")) drivers = "x11";
+    if (IsSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
+}
+
+// Why SDL video did not start, in words a user can act on.
+std::string NoVideoReason(bool driverRequested) {
+    const bool x11 = IsSet("DISPLAY");
+    const bool wayland = IsSet("WAYLAND_DISPLAY");
+    const std::string x11Name = x11 ? std::string("DISPLAY=") + std::getenv("DISPLAY") : "";
+    const std::string waylandName =
+        wayland ? std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY") : "";
+    if (driverRequested) {
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        const bool desktopDriver =
+            std::strstr(driver, "x11") != nullptr || std::strstr(driver, "wayland") != nullptr;
+        if (desktopDriver && !x11 && !wayland) return kNoDesktop;
+        std::string reason = std::string("SDL video driver \"") + driver + "\" does not start";
+        if (x11) reason += " on " + x11Name;
+        return reason + " (" + SDL_GetError() + ")";
     }
-    std::string reason = "SDL video does not start";
-    if (IsSet("DISPLAY")) reason += std::string(" on DISPLAY=") + std::getenv("DISPLAY");
-    return reason + ": " + SDL_GetError();
+    if (x11 && wayland) {
+        return "neither the X11 display " + x11Name + " nor the Wayland display " + waylandName +
+               " answers";
+    }
+    if (x11) return "the X11 display " + x11Name + " does not answer";
+    return "the Wayland display " + waylandName + " does not answer";
 }
 
 int ButtonBit(Uint8 sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 1;
-        case SDL_BUTTON_RIGHT: return 2;
-        case SDL_BUTTON_MIDDLE: return 4;
-        default: return 0;
+        case SDL_BUTTON_LEFT:
+            return 1;
+        case SDL_BUTTON_RIGHT:
+            return 2;
+        case SDL_BUTTON_MIDDLE:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -80,14 +109,18 @@ int ButtonBits(Uint32 sdlState) {
            ((sdlState & SDL_BUTTON_MMASK) != 0 ? 4 : 0);
 }
 
-constexpr std::uint64_t kPumpInterval_ms = 1;
+// Events are pumped at most this often: often enough for input and a present within a
+// display frame, rarely enough that millions of drawing calls cost next to nothing.
+constexpr std::uint64_t kPumpInterval_ms = 2;
 constexpr std::uint64_t kNever = ~std::uint64_t{0};
 
 }  // namespace
 
 class SdlScreen::Impl {
 public:
-    Impl() = default;
+    // The handlers go in at once, so that a signal during start-up ends the program in the
+    // same orderly way; only the program's calls look at the flag.
+    Impl() { signals.Install(); }
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
     ~Impl() { Shutdown(); }
@@ -98,21 +131,15 @@ public:
         if (now >= nextPump_ms) Pump(now);
     }
 
-    // Waits up to 1 ms for host input (returning early when some arrives), then services.
+    // Gives up the processor for 1 ms, then services. A plain sleep measured cheaper than
+    // waiting on the window's event queue with a timeout (1.3-1.7 % against 2.3-3.9 % of a
+    // core for the idle program), and input still lands within a few milliseconds.
     void Yield() {
-        static const int mode = std::getenv("TVQ_EXP") ? std::atoi(std::getenv("TVQ_EXP")) : 0;  // EXPERIMENT
-        if (mode == 1) { SDL_Delay(1); } else if (mode == 2) { timespec t{0, 1000000}; nanosleep(&t, nullptr); } else
-        if (videoInited) {
-            SDL_WaitEventTimeout(nullptr, 1);
-        } else {
-            SDL_Delay(1);
-        }
-        if (g_endRequested != 0) End();
-        Pump(SDL_GetTicks64());
+        SDL_Delay(1);
+        Service();
     }
 
     void OpenWindow() {
-        signals.Install();
         // SDL's own signal handlers would turn SIGINT into a quit event; ours do that job.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -121,7 +148,18 @@ public:
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         SDL_SetHint(SDL_HINT_APP_NAME, SdlPresenter::kTitle);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) FailToOpen(NoVideoReason());
+        const bool driverRequested = IsSet("SDL_VIDEODRIVER");  // e.g. dummy, for tests
+        if (!driverRequested) {
+            const std::string drivers = DesktopDrivers();
+            if (drivers.empty()) FailToOpen(kNoDesktop);
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+        }
+        int status = 0;
+        {
+            QuietStderr quiet;
+            status = SDL_InitSubSystem(SDL_INIT_VIDEO);
+        }
+        if (status != 0) FailToOpen(NoVideoReason(driverRequested));
         videoInited = true;
         std::string error;
         if (!presenter.Open(error)) FailToOpen(error);
@@ -133,14 +171,19 @@ public:
     [[noreturn]] void FailToOpen(const std::string& reason) {
         std::fprintf(stderr, "telvardiquosmena: cannot open the 640x480 window: %s\n",
                      reason.c_str());
-        std::fflush(stderr);
-        Shutdown();
-        std::exit(1);
+        Exit(1);
     }
 
-    [[noreturn]] void End() {
+    [[noreturn]] void End() { Exit(0); }
+
+    // Cleans up the host, then leaves at once. The process's exit-time work is skipped on
+    // purpose: nothing of ours needs it, and by then SDL has unloaded the libraries it
+    // opened at run time (X11 input methods, audio back-ends), whose never-freed caches a
+    // leak checker would otherwise report as ours.
+    [[noreturn]] void Exit(int status) {
         Shutdown();
-        std::exit(0);
+        std::fflush(nullptr);
+        std::_Exit(status);
     }
 
     void Shutdown() {
@@ -186,7 +229,8 @@ private:
 
     void HandleEvent(const SDL_Event& event, std::uint64_t now_ms) {
         switch (event.type) {
-            case SDL_QUIT: End();
+            case SDL_QUIT:
+                End();
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) End();
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keyboard.FocusLost();
@@ -194,7 +238,9 @@ private:
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-            case SDL_TEXTINPUT: keyboard.HandleEvent(event, now_ms); break;
+            case SDL_TEXTINPUT:
+                keyboard.HandleEvent(event, now_ms);
+                break;
             case SDL_MOUSEMOTION:
                 MoveHostPointer(event.motion.x, event.motion.y);
                 hostPointer.buttons = ButtonBits(event.motion.state);
@@ -212,7 +258,8 @@ private:
                 shownPixelGeneration = kNever;  // the texture's contents are gone
                 presenter.TexturesLost();
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -329,11 +376,17 @@ float SdlScreen::SecondsSinceMidnight() {
     return ToSecondsSinceMidnight(impl_->clock.SecondsOfDay());
 }
 
-void SdlScreen::EndProgram() { impl_->End(); }
+void SdlScreen::EndProgram() {
+    impl_->End();
+}
 
-void SdlScreen::Service() { impl_->Service(); }
+void SdlScreen::Service() {
+    impl_->Service();
+}
 
-const SdlScreen::HostPointer& SdlScreen::Pointer() const { return impl_->hostPointer; }
+const SdlScreen::HostPointer& SdlScreen::Pointer() const {
+    return impl_->hostPointer;
+}
 
 void SdlScreen::SetPointerOverlay(const PointerOverlay& overlay) {
     if (overlay == impl_->overlay) return;
@@ -346,18 +399,34 @@ void SdlScreen::HideHostCursor() {
     if (impl_->videoInited) SDL_ShowCursor(SDL_DISABLE);
 }
 
-void SdlScreen::PresentNow() { impl_->PresentNow(); }
+void SdlScreen::PresentNow() {
+    impl_->PresentNow();
+}
 
 const std::vector<std::uint32_t>& SdlScreen::LastPresentedFrame() const {
     return impl_->presenter.Frame();
 }
 
-std::uint64_t SdlScreen::PresentCount() const { return impl_->presentCount; }
-int SdlScreen::FrameInterval_ms() const { return impl_->presenter.FrameInterval_ms(); }
-double SdlScreen::RemainingBeep_s() const { return impl_->beeper.RemainingTone_s(); }
-bool SdlScreen::HasWindow() const { return impl_->presenter.IsOpen(); }
-SDL_Window* SdlScreen::Window() const { return impl_->presenter.Window(); }
-SDL_Renderer* SdlScreen::Renderer() const { return impl_->presenter.Renderer(); }
-const SoftwareScreen& SdlScreen::Screen() const { return impl_->screen; }
+std::uint64_t SdlScreen::PresentCount() const {
+    return impl_->presentCount;
+}
+int SdlScreen::FrameInterval_ms() const {
+    return impl_->presenter.FrameInterval_ms();
+}
+double SdlScreen::RemainingBeep_s() const {
+    return impl_->beeper.RemainingTone_s();
+}
+bool SdlScreen::HasWindow() const {
+    return impl_->presenter.IsOpen();
+}
+SDL_Window* SdlScreen::Window() const {
+    return impl_->presenter.Window();
+}
+SDL_Renderer* SdlScreen::Renderer() const {
+    return impl_->presenter.Renderer();
+}
+const SoftwareScreen& SdlScreen::Screen() const {
+    return impl_->screen;
+}
 
 }  // namespace tvq

@@ -20,7 +20,7 @@ namespace tvq {
 //
 // Nothing happens at construction; SetGraphicsMode opens the window (or ends the program with
 // one line on standard error when there is no display). Every call services the host, cheaply
-// rate-limited: it pumps the window's events at most once a millisecond and presents a
+// rate-limited: it pumps the window's events at most every 2 ms and presents a
 // changed picture at most once a display frame, so the window stays live and current while
 // the program busy-waits. When no input waits, PollKey and SecondsSinceMidnight give up the
 // processor for up to 1 ms before they answer, which keeps an idle program near zero load.

@@ -33,8 +33,10 @@ protected:
         window_ = program_->WaitForWindow(15.0);
         ASSERT_NE(window_, 0UL) << "no window appeared; output: " << program_->Output();
         server_.Xdotool({"windowfocus", "--sync", std::to_string(window_)});
-        // The first frame is up once the title is drawn.
-        ASSERT_TRUE(WaitFor([&](const Picture& p) { return At(p, 3, 3) == kBackgroundRgb; }))
+        // Start-up has drawn everything once the divider of the buttons, its last stroke, shows.
+        ASSERT_TRUE(WaitFor([&](const Picture& p) {
+            return At(p, 3, 3) == kBackgroundRgb && At(p, 440, 420) == kWhiteRgb;
+        }))
             << "the start-up screen never showed";
     }
 

@@ -245,6 +245,10 @@ ProgramUnderTest::ProgramUnderTest(const XvfbServer& server, const std::string& 
     std::map<std::string, std::string> changes = extraEnvironment;
     if (changes.count("DISPLAY") == 0) changes["DISPLAY"] = server.Display();
     if (changes.count("SDL_AUDIODRIVER") == 0) changes["SDL_AUDIODRIVER"] = "dummy";
+    // In a sanitizer build, the X and GL libraries keep allocations to the end of the process
+    // and unload drivers they opened; a whole-process leak report is about them, not us. The
+    // program's own code is leak-checked by the unit tests.
+    changes["ASAN_OPTIONS"] = "detect_leaks=0";
     const auto env = EnvironmentWith(changes);
     pid_ = fork();
     if (pid_ == 0) {

@@ -38,7 +38,7 @@ int LevelOf(const MixState& state, char channel) {
 }
 
 class ColorMixerTest : public ::testing::Test {
-  protected:
+protected:
     ColorMixerTest() {
         screen.SetGraphicsMode();
         screen.SetClock(1000.0, 0.01);

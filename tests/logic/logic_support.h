@@ -19,7 +19,7 @@ namespace tvq::testing {
 // other function leaves the registers as they came in, unless `scribble` is set, in which case
 // it returns recognisable junk so that a caller's copy-back shows.
 class FakeMouseDriver final : public MouseInterrupt {
-  public:
+public:
     struct Call {
         std::int16_t interruptNumber = 0;
         MouseRegs in{};
@@ -84,7 +84,7 @@ class FakeMouseDriver final : public MouseInterrupt {
     std::int16_t statusAx = -3;  // status leaves ax at something other than the function number
     bool scribble = false;
 
-  private:
+private:
     std::int16_t resetAnswer_ = -1;
     std::int16_t buttonCount_ = 2;
     RecordingScreen* log_ = nullptr;

@@ -32,7 +32,7 @@ std::string Key(const char* bytes, std::size_t length) {
 }
 
 class KeyDispatchTest : public ::testing::TestWithParam<KeyCase> {
-  protected:
+protected:
     KeyDispatchTest() {
         program.StartUpBeforeMainLoop();
         // Levels blue 20, green 30, red 40 with green selected, so that every action shows.

@@ -16,7 +16,7 @@ namespace {
 using testing::FakeMouseDriver;
 
 class PointerTest : public ::testing::Test {
-  protected:
+protected:
     PointerTest() {
         program.StartUpBeforeMainLoop();
         screen.SetClock(7200.0, 0.02);

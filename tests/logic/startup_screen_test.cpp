@@ -105,7 +105,7 @@ TEST(StartUpTraceTest, IssuesItsCallsInTheDocumentedOrder) {
 
 // The screen after start-up, without a mouse.
 class StartUpScreenTest : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         screen_ = new HeadlessScreen;
         NoMouseDriver noMouse;
