@@ -12,9 +12,15 @@ using PaletteColor = std::int32_t;
 constexpr PaletteColor MakePaletteColor(int red, int green, int blue) {
     return red + 256 * green + 65536 * blue;
 }
-constexpr int PaletteRed(PaletteColor c) { return c & 0xFF; }
-constexpr int PaletteGreen(PaletteColor c) { return (c >> 8) & 0xFF; }
-constexpr int PaletteBlue(PaletteColor c) { return (c >> 16) & 0xFF; }
+constexpr int PaletteRed(PaletteColor c) {
+    return c & 0xFF;
+}
+constexpr int PaletteGreen(PaletteColor c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr int PaletteBlue(PaletteColor c) {
+    return (c >> 16) & 0xFF;
+}
 
 // Attributes with fixed roles.
 constexpr int ATTR_BACKGROUND = 0;

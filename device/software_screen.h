@@ -23,7 +23,7 @@ std::uint32_t PaletteColorToArgb(PaletteColor color);
 // attribute, with the drawing primitives. Plain C++, no host dependencies; the SDL back-end
 // and the test doubles both draw through it.
 class SoftwareScreen {
-  public:
+public:
     SoftwareScreen();
 
     // Every pixel to attribute 0, palette to kDefaultPalette, text attribute 15.
@@ -55,7 +55,7 @@ class SoftwareScreen {
     // the destination's row length in pixels.
     void ConvertToArgb(std::uint32_t* destination, int pitchPixels) const;
 
-  private:
+private:
     std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_{};
     std::array<PaletteColor, kAttributeCount> palette_{};
     int textAttribute_ = 15;

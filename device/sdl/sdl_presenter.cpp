@@ -22,10 +22,10 @@ bool SdlPresenter::Open(std::string& error) {
     if (IsOpen()) return true;
     SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kScreenWidth, kScreenHeight};
-    initialScale_ = FitScale(usable.w, usable.h);
+    int scale = FitScale(usable.w, usable.h);
 
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kScreenWidth * initialScale_, kScreenHeight * initialScale_,
+                               kScreenWidth * scale, kScreenHeight * scale,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
         error = Failed("cannot create the window");
@@ -37,11 +37,11 @@ bool SdlPresenter::Open(std::string& error) {
     int left = 0;
     int bottom = 0;
     int right = 0;
-    if (initialScale_ > 1 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+    if (scale > 1 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
         const int framed = FitScale(usable.w - left - right, usable.h - top - bottom);
-        if (framed < initialScale_) {
-            initialScale_ = framed;
-            SDL_SetWindowSize(window_, kScreenWidth * initialScale_, kScreenHeight * initialScale_);
+        if (framed < scale) {
+            scale = framed;
+            SDL_SetWindowSize(window_, kScreenWidth * scale, kScreenHeight * scale);
             SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
     }

@@ -46,7 +46,6 @@ public:
 
     // Shortest time between two presents: one frame of the display.
     int FrameInterval_ms() const { return frameInterval_ms_; }
-    int Scale() const { return initialScale_; }
 
     // The last frame uploaded, 640 x 480 ARGB, row-major.
     const std::vector<std::uint32_t>& Frame() const { return frame_; }
@@ -66,7 +65,6 @@ private:
     int outputWidth_ = kScreenWidth;
     int outputHeight_ = kScreenHeight;
     int frameInterval_ms_ = 16;
-    int initialScale_ = 1;
     bool needsRedraw_ = true;
 };
 

@@ -173,7 +173,7 @@ TEST(Font, DumpsASheetForLooking) {
 // The generator
 
 class FontGenerator : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir_ = std::filesystem::path(TestOutputDir()) / "fontgen" /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();

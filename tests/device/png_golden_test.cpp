@@ -30,7 +30,7 @@ SoftwareScreen Pattern() {
 }
 
 class PngFiles : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir_ = fs::path(TestOutputDir()) / "png" /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();

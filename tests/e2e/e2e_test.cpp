@@ -18,7 +18,9 @@
 namespace tvq::e2e {
 namespace {
 
-std::uint32_t Rgb(PaletteColor color) { return PaletteColorToArgb(color) & 0xFFFFFF; }
+std::uint32_t Rgb(PaletteColor color) {
+    return PaletteColorToArgb(color) & 0xFFFFFF;
+}
 
 const std::uint32_t kBackgroundRgb = Rgb(MakePaletteColor(0, 0, 48));
 const std::uint32_t kTextRgb = Rgb(MakePaletteColor(63, 63, 21));
@@ -36,8 +38,7 @@ protected:
         // Start-up has drawn everything once the divider of the buttons, its last stroke, shows.
         ASSERT_TRUE(WaitFor([&](const Picture& p) {
             return At(p, 3, 3) == kBackgroundRgb && At(p, 440, 420) == kWhiteRgb;
-        }))
-            << "the start-up screen never showed";
+        })) << "the start-up screen never showed";
     }
 
     void TearDown() override {

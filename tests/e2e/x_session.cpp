@@ -19,7 +19,6 @@
 #include <sstream>
 #include <thread>
 
-
 extern char** environ;
 
 namespace tvq::e2e {
@@ -97,9 +96,9 @@ XvfbServer::XvfbServer(int width, int height) {
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const std::vector<std::string> argv = {"Xvfb",   "-displayfd", std::to_string(fds[1]),
-                                           "-screen", "0",         screen,
-                                           "-nolisten", "tcp",     "-noreset"};
+    const std::vector<std::string> argv = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                           "-screen",   "0",          screen,
+                                           "-nolisten", "tcp",        "-noreset"};
     pid_ = fork();
     if (pid_ == 0) {
         close(fds[0]);
@@ -160,7 +159,8 @@ std::string XvfbServer::Run(const std::vector<std::string>& argv, int* status) c
     std::string out;
     char buffer[4096];
     ssize_t n = 0;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, static_cast<std::size_t>(n));
     close(fds[0]);
     int st = 0;
     waitpid(pid, &st, 0);

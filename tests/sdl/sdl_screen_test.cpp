@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -224,16 +226,20 @@ TEST_F(SdlScreenTest, PollKeyNeverWaitsLongerThanItsYield) {
 }
 
 TEST_F(SdlScreenTest, PauseOfATenthOnTheClockLastsATenth) {
-    // The program's pause: a busy poll of the clock for 0.1 s.
+    // The program's pause: a busy poll of the clock for 0.1 s, in double precision. Within
+    // +-5 ms but for the clock's float step, which is 1/256 s in the daytime and 1/128 s in
+    // the evening.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const float start = screen_.SecondsSinceMidnight();
-        if (start > 86399.5f) continue;  // the day wraps during the pause
+        const float startFloat = screen_.SecondsSinceMidnight();
+        if (startFloat > 86399.5f) continue;  // the day wraps during the pause
+        const double step_ms = (std::nextafter(startFloat, 86400.0f) - startFloat) * 1000.0;
+        const double start = startFloat;
         const Clock::time_point real = Clock::now();
-        while (screen_.SecondsSinceMidnight() - start < 0.1f) {
+        while (screen_.SecondsSinceMidnight() - start < 0.1) {
         }
         const double took_ms = MsSince(real);
-        EXPECT_GE(took_ms, 95.0);
-        EXPECT_LE(took_ms, 105.0);
+        EXPECT_GE(took_ms, 95.0 - std::max(0.0, step_ms - 5.0)) << "clock step " << step_ms;
+        EXPECT_LE(took_ms, 105.0 + step_ms) << "clock step " << step_ms;
     }
 }
 
