@@ -53,20 +53,20 @@ void Mouse::MouseInit(std::int16_t& present) {
     }
 }
 
-void Mouse::MouseShow() {
-    std::int16_t ax = kFunctionShow;
+void Mouse::CallWithoutArguments(std::int16_t function) {
+    std::int16_t ax = function;
     std::int16_t bx = 0;
     std::int16_t cx = 0;
     std::int16_t dx = 0;
     MouseDriver(ax, bx, cx, dx);
 }
 
+void Mouse::MouseShow() {
+    CallWithoutArguments(kFunctionShow);
+}
+
 void Mouse::MouseHide() {
-    std::int16_t ax = kFunctionHide;
-    std::int16_t bx = 0;
-    std::int16_t cx = 0;
-    std::int16_t dx = 0;
-    MouseDriver(ax, bx, cx, dx);
+    CallWithoutArguments(kFunctionHide);
 }
 
 void Mouse::MouseSetXRange(std::int16_t& minimum, std::int16_t& maximum) {

@@ -35,6 +35,9 @@ public:
     std::int16_t mousePresent = 0;
 
 private:
+    // One driver call of a function that takes no arguments (bx, cx, dx 0).
+    void CallWithoutArguments(std::int16_t function);
+
     MouseInterrupt& driver_;
 };
 
