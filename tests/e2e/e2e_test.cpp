@@ -27,6 +27,30 @@ const std::uint32_t kTextRgb = Rgb(MakePaletteColor(63, 63, 21));
 const std::uint32_t kSelectedRgb = Rgb(MakePaletteColor(48, 0, 0));
 const std::uint32_t kWhiteRgb = Rgb(MakePaletteColor(63, 63, 63));
 
+// The pixel of screen coordinate (x, y), whatever the window's scale.
+std::uint32_t At(const Picture& p, int x, int y) {
+    const int scale = std::max(1, p.width / kScreenWidth);
+    const int offsetX = (p.width - kScreenWidth * scale) / 2;
+    const int offsetY = (p.height - kScreenHeight * scale) / 2;
+    return p.At(offsetX + x * scale + scale / 2, offsetY + y * scale + scale / 2);
+}
+
+// Whether the text cells from (row, column) show `text` in `ink` on the background.
+bool ShowsText(const Picture& p, int row, int column, std::string_view text, std::uint32_t ink) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto& glyph = kFont8x16[static_cast<unsigned char>(text[i])];
+        const int x0 = (column - 1 + static_cast<int>(i)) * kCellWidth;
+        const int y0 = (row - 1) * kCellHeight;
+        for (int gy = 0; gy < kCellHeight; ++gy) {
+            for (int gx = 0; gx < kCellWidth; ++gx) {
+                const bool set = (glyph[gy] & (0x80 >> gx)) != 0;
+                if (At(p, x0 + gx, y0 + gy) != (set ? ink : kBackgroundRgb)) return false;
+            }
+        }
+    }
+    return true;
+}
+
 class ProgramInWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -52,14 +76,6 @@ protected:
         }
     }
 
-    // The pixel of screen coordinate (x, y), whatever the window's scale.
-    static std::uint32_t At(const Picture& p, int x, int y) {
-        const int scale = std::max(1, p.width / kScreenWidth);
-        const int offsetX = (p.width - kScreenWidth * scale) / 2;
-        const int offsetY = (p.height - kScreenHeight * scale) / 2;
-        return p.At(offsetX + x * scale + scale / 2, offsetY + y * scale + scale / 2);
-    }
-
     // Grabs the window until the condition holds or the time is up.
     bool WaitFor(const std::function<bool(const Picture&)>& condition, double timeout_s = 5.0) {
         const auto start = std::chrono::steady_clock::now();
@@ -71,23 +87,6 @@ protected:
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
         }
-    }
-
-    // Whether the text cells from (row, column) show `text` in `ink` on the background.
-    static bool ShowsText(const Picture& p, int row, int column, std::string_view text,
-                          std::uint32_t ink) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const auto& glyph = kFont8x16[static_cast<unsigned char>(text[i])];
-            const int x0 = (column - 1 + static_cast<int>(i)) * kCellWidth;
-            const int y0 = (row - 1) * kCellHeight;
-            for (int gy = 0; gy < kCellHeight; ++gy) {
-                for (int gx = 0; gx < kCellWidth; ++gx) {
-                    const bool set = (glyph[gy] & (0x80 >> gx)) != 0;
-                    if (At(p, x0 + gx, y0 + gy) != (set ? ink : kBackgroundRgb)) return false;
-                }
-            }
-        }
-        return true;
     }
 
     void Keys(std::initializer_list<std::string> keys) {
@@ -141,6 +140,32 @@ TEST_F(ProgramInWindow, GreenUpUpShowsInBarAndReadoutThenEQuits) {
     EXPECT_TRUE(ShowsText(last_, 26, 5, "BLUE", kTextRgb));
     Keys({"e"});
     ExpectCleanExit();
+}
+
+// The level shown by the readout field at `column`, or -1 when it shows none.
+int ShownLevel(const Picture& p, int column) {
+    for (int level = 0; level < 64; ++level) {
+        const char digits[3] = {"0123456789ABCDEF"[level / 16], "0123456789ABCDEF"[level % 16], 0};
+        if (ShowsText(p, 28, column, digits, kTextRgb)) return level;
+    }
+    return -1;
+}
+
+TEST_F(ProgramInWindow, HeldKeyStepsAboutTenTimesASecondAndStopsAfterRelease) {
+    // Red is selected from the start. A PC keyboard repeats after 500 ms, then 10.9 times a
+    // second; the program's 0.1 s pause paces the steps to ten a second.
+    server_.Xdotool({"keydown", "Up"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    server_.Xdotool({"keyup", "Up"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const Picture afterRelease = server_.Grab(window_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    last_ = server_.Grab(window_);
+    const int level = ShownLevel(last_, 23);
+    EXPECT_GE(level, 12) << "too few steps in 2 s";
+    EXPECT_LE(level, 20) << "too many steps in 2 s";
+    EXPECT_EQ(ShownLevel(afterRelease, 23), level) << "still stepping 1.5 s after release";
+    EXPECT_EQ(At(last_, 180, 200), Rgb(MakePaletteColor(level, 0, 0))) << "red bar";
 }
 
 TEST_F(ProgramInWindow, ClosingTheWindowEndsTheProgramCleanly) {
