@@ -27,12 +27,24 @@ const std::uint32_t kTextRgb = Rgb(MakePaletteColor(63, 63, 21));
 const std::uint32_t kSelectedRgb = Rgb(MakePaletteColor(48, 0, 0));
 const std::uint32_t kWhiteRgb = Rgb(MakePaletteColor(63, 63, 63));
 
+// Where screen pixel (x, y) lies in a window of the given size: the middle of its scaled
+// square, the picture centred.
+struct WindowPoint {
+    int x = 0;
+    int y = 0;
+};
+WindowPoint ToWindow(int windowWidth, int windowHeight, int x, int y) {
+    const int scale =
+        std::max(1, std::min(windowWidth / kScreenWidth, windowHeight / kScreenHeight));
+    const int offsetX = (windowWidth - kScreenWidth * scale) / 2;
+    const int offsetY = (windowHeight - kScreenHeight * scale) / 2;
+    return {offsetX + x * scale + scale / 2, offsetY + y * scale + scale / 2};
+}
+
 // The pixel of screen coordinate (x, y), whatever the window's scale.
 std::uint32_t At(const Picture& p, int x, int y) {
-    const int scale = std::max(1, p.width / kScreenWidth);
-    const int offsetX = (p.width - kScreenWidth * scale) / 2;
-    const int offsetY = (p.height - kScreenHeight * scale) / 2;
-    return p.At(offsetX + x * scale + scale / 2, offsetY + y * scale + scale / 2);
+    const WindowPoint w = ToWindow(p.width, p.height, x, y);
+    return p.At(w.x, w.y);
 }
 
 // Whether the text cells from (row, column) show `text` in `ink` on the background.
@@ -51,7 +63,9 @@ bool ShowsText(const Picture& p, int row, int column, std::string_view text, std
     return true;
 }
 
-class ProgramInWindow : public ::testing::Test {
+// The program in its window on an X screen of the given size.
+template <int ScreenWidth, int ScreenHeight>
+class ProgramOnScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server_.Ok()) << "Xvfb did not start";
@@ -95,10 +109,16 @@ protected:
         server_.Xdotool(args);
     }
 
-    // Holds the left button at window position (x, y) for a moment, then lets go.
+    // Moves the desktop pointer over screen pixel (x, y) of the picture.
+    void MoveTo(int x, int y) {
+        const WindowPoint w = ToWindow(last_.width, last_.height, x, y);
+        server_.Xdotool({"mousemove", "--window", std::to_string(window_), std::to_string(w.x),
+                         std::to_string(w.y)});
+    }
+
+    // Holds a button over screen pixel (x, y) for a moment, then lets go.
     void Press(int x, int y, const std::string& button = "1") {
-        server_.Xdotool({"mousemove", "--window", std::to_string(window_), std::to_string(x),
-                         std::to_string(y)});
+        MoveTo(x, y);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         server_.Xdotool({"mousedown", button});
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -113,11 +133,16 @@ protected:
         EXPECT_EQ(program_->Output(), "") << "the program printed something";
     }
 
-    XvfbServer server_{1024, 768};
+    XvfbServer server_{ScreenWidth, ScreenHeight};
     std::unique_ptr<ProgramUnderTest> program_;
     unsigned long window_ = 0;
     Picture last_;
 };
+
+// 1024 x 768 holds the picture at scale 1 only.
+using ProgramInWindow = ProgramOnScreen<1024, 768>;
+// 1920 x 1080 holds it at scale 2.
+using ProgramInLargeWindow = ProgramOnScreen<1920, 1080>;
 
 TEST_F(ProgramInWindow, StartsBlackWithPlaceholders) {
     EXPECT_TRUE(ShowsText(last_, 28, 1, "     00       00      00", kTextRgb));
@@ -202,7 +227,7 @@ TEST_F(ProgramInWindow, PointerSetsLevelResetsAndExits) {
     EXPECT_TRUE(ShowsText(last_, 26, 5, "BLUE", kSelectedRgb));
 
     // The driver draws its own arrow over the picture; the desktop's cursor is hidden.
-    server_.Xdotool({"mousemove", "--window", std::to_string(window_), "300", "300"});
+    MoveTo(300, 300);
     EXPECT_TRUE(WaitFor([&](const Picture& p) {
         for (int y = 300; y < 316; ++y)
             for (int x = 300; x < 312; ++x)
@@ -217,6 +242,20 @@ TEST_F(ProgramInWindow, PointerSetsLevelResetsAndExits) {
     })) << "the reset button did not reset";
 
     Press(500, 420);  // "EXIT TO DOS"
+    ExpectCleanExit();
+}
+
+TEST_F(ProgramInLargeWindow, ShowsTheScreenDoubledAndMapsPressesBack) {
+    EXPECT_EQ(last_.width, 2 * kScreenWidth);
+    EXPECT_EQ(last_.height, 2 * kScreenHeight);
+    // Sharp doubling: all four window pixels of a frame corner are white.
+    for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) EXPECT_EQ(last_.At(2 * 280 + dx, 2 * 61 + dy), kWhiteRgb);
+    Press(90, 221);  // green strip, level 31 under the pointer
+    EXPECT_TRUE(WaitFor([&](const Picture& p) {
+        return ShowsText(p, 28, 6, "00       20      00", kTextRgb);
+    })) << "a press at scale 2 did not land on the green level rows";
+    Keys({"e"});
     ExpectCleanExit();
 }
 
