@@ -24,26 +24,14 @@ bool SdlPresenter::Open(std::string& error) {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kScreenWidth, kScreenHeight};
     int scale = FitScale(usable.w, usable.h);
 
+    // Created hidden and shown only once the renderer exists: a GL renderer may replace the
+    // window with one of a GL visual, and a desktop (or a test) must never see the first one.
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kScreenWidth * scale, kScreenHeight * scale,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         error = Failed("cannot create the window");
         return false;
-    }
-    // The usable area still contains the title bar and frame; once the window manager has
-    // told their size, step down a scale if the framed window would not fit.
-    int top = 0;
-    int left = 0;
-    int bottom = 0;
-    int right = 0;
-    if (scale > 1 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
-        const int framed = FitScale(usable.w - left - right, usable.h - top - bottom);
-        if (framed < scale) {
-            scale = framed;
-            SDL_SetWindowSize(window_, kScreenWidth * scale, kScreenHeight * scale);
-            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        }
     }
     SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
 
@@ -62,6 +50,23 @@ bool SdlPresenter::Open(std::string& error) {
         error = Failed("cannot create the screen texture");
         Close();
         return false;
+    }
+    SDL_ShowWindow(window_);
+
+    // The usable area still contains the title bar and frame; once the window manager has
+    // told their size (known after the window is mapped), step down a scale if the framed
+    // window would not fit.
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (scale > 1 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+        const int framed = FitScale(usable.w - left - right, usable.h - top - bottom);
+        if (framed < scale) {
+            scale = framed;
+            SDL_SetWindowSize(window_, kScreenWidth * scale, kScreenHeight * scale);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
     }
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);

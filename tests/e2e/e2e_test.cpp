@@ -95,6 +95,8 @@ protected:
         const auto start = std::chrono::steady_clock::now();
         for (;;) {
             last_ = server_.Grab(window_);
+            // A window that vanished may have been replaced by one of the same name.
+            if (last_.width == 0) window_ = program_->WaitForWindow(0.5);
             if (last_.width >= kScreenWidth && condition(last_)) return true;
             if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >
                 timeout_s)

@@ -60,6 +60,21 @@ bool WaitPid(pid_t pid, double timeout_s, int* status) {
     }
 }
 
+// The default handler ends the process on any error. A window can vanish between finding and
+// grabbing it (the program replaces it, or has just ended); a grab then simply comes back empty.
+int IgnoreXError(::Display*, XErrorEvent*) {
+    return 0;
+}
+
+::Display* OpenDisplay(const std::string& name) {
+    static const bool installed = [] {
+        XSetErrorHandler(IgnoreXError);
+        return true;
+    }();
+    (void)installed;
+    return XOpenDisplay(name.c_str());
+}
+
 }  // namespace
 
 bool Picture::WritePng(const std::string& path) const {
@@ -176,7 +191,7 @@ std::string XvfbServer::Xdotool(const std::vector<std::string>& args) const {
 
 Picture XvfbServer::Grab(unsigned long window) const {
     Picture picture;
-    ::Display* dpy = XOpenDisplay(display_.c_str());
+    ::Display* dpy = OpenDisplay(display_);
     if (dpy == nullptr) return picture;
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(dpy, window, &attributes) != 0) {
@@ -201,7 +216,7 @@ Picture XvfbServer::Grab(unsigned long window) const {
 }
 
 void XvfbServer::RequestClose(unsigned long window) const {
-    ::Display* dpy = XOpenDisplay(display_.c_str());
+    ::Display* dpy = OpenDisplay(display_);
     if (dpy == nullptr) return;
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -216,7 +231,7 @@ void XvfbServer::RequestClose(unsigned long window) const {
 }
 
 bool XvfbServer::CursorInvisible() const {
-    ::Display* dpy = XOpenDisplay(display_.c_str());
+    ::Display* dpy = OpenDisplay(display_);
     if (dpy == nullptr) return false;
     bool invisible = false;
     int eventBase = 0;
