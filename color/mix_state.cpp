@@ -111,13 +111,9 @@ void ColorMixer::ResetColors() {
 }
 
 void ColorMixer::StoreLevel(std::int32_t level) {
-    if (state_.selectedChannel == "R") {
-        state_.redValue = level;
-    } else if (state_.selectedChannel == "G") {
-        state_.greenValue = Multiply32(level, 256);
-    } else if (state_.selectedChannel == "B") {
-        state_.blueValue = Multiply32(level, 65536);
-    }
+    // A channel's step is its contribution per level.
+    const ChannelRow* row = SelectedRow();
+    if (row != nullptr) state_.*(row->value) = Multiply32(level, row->step);
 }
 
 void ColorMixer::ShowMix() {

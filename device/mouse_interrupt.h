@@ -18,6 +18,21 @@ struct MouseRegs {
 
 constexpr std::int16_t kMouseInterruptNumber = 51;  // 33h
 
+// The driver functions in use, by their number in ax (see MouseInterrupt).
+enum class MouseFunction : std::int16_t {
+    kReset = 0,
+    kShow = 1,
+    kHide = 2,
+    kStatus = 3,
+    kHorizontalRange = 7,
+    kVerticalRange = 8,
+    kMickeyRatio = 15,
+};
+
+constexpr std::int16_t FunctionNumber(MouseFunction function) {
+    return static_cast<std::int16_t>(function);
+}
+
 // The software-interrupt entry point of a mouse driver. The caller loads `in`, the driver
 // runs the function in in.ax and leaves every register in `out`. Function numbers, register
 // roles and pixel units are those of the standard PC mouse driver interface:
@@ -41,7 +56,7 @@ public:
     void Interrupt(std::int16_t interruptNumber, const MouseRegs& in, MouseRegs& out) override {
         (void)interruptNumber;
         out = in;
-        if (in.ax == 0) out.ax = 0;
+        if (in.ax == FunctionNumber(MouseFunction::kReset)) out.ax = 0;
     }
 };
 

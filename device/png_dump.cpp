@@ -21,8 +21,8 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-bool WriteRows(const std::string& path, int colorType, int bitDepth, const png_color* palette,
-               int paletteSize, png_bytep* rows, std::string& error) {
+bool WriteRows(const std::string& path, int width, int height, int colorType, int bitDepth,
+               const png_color* palette, int paletteSize, png_bytep* rows, std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
     png_structp png =
@@ -40,8 +40,9 @@ bool WriteRows(const std::string& path, int colorType, int bitDepth, const png_c
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, kScreenWidth, kScreenHeight, bitDepth, colorType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                 bitDepth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (palette != nullptr) png_set_PLTE(png, info, palette, paletteSize);
     png_write_info(png, info);
     png_write_image(png, rows);
@@ -85,25 +86,26 @@ bool ReadRows(std::FILE* file, png_bytep* rows, std::string& error) {
 
 }  // namespace
 
-bool WriteScreenPng(const SoftwareScreen& screen, const std::string& path) {
-    std::vector<png_byte> rgb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 3);
-    std::array<std::uint32_t, kAttributeCount> argb{};
-    for (std::size_t i = 0; i < argb.size(); ++i) {
-        argb[i] = PaletteColorToArgb(screen.Palette()[i]);
+bool WriteArgbPng(const std::uint32_t* argb, int width, int height, const std::string& path) {
+    if (argb == nullptr || width <= 0 || height <= 0) return false;
+    const auto w = static_cast<std::size_t>(width);
+    const auto h = static_cast<std::size_t>(height);
+    std::vector<png_byte> rgb(w * h * 3);
+    for (std::size_t i = 0; i < w * h; ++i) {
+        rgb[3 * i] = static_cast<png_byte>(argb[i] >> 16);
+        rgb[3 * i + 1] = static_cast<png_byte>(argb[i] >> 8);
+        rgb[3 * i + 2] = static_cast<png_byte>(argb[i]);
     }
-    const std::uint8_t* in = screen.Pixels();
-    for (std::size_t i = 0; i < static_cast<std::size_t>(kScreenWidth) * kScreenHeight; ++i) {
-        const std::uint32_t color = argb[in[i] & 0x0F];
-        rgb[3 * i] = static_cast<png_byte>(color >> 16);
-        rgb[3 * i + 1] = static_cast<png_byte>(color >> 8);
-        rgb[3 * i + 2] = static_cast<png_byte>(color);
-    }
-    std::vector<png_bytep> rows(kScreenHeight);
-    for (int y = 0; y < kScreenHeight; ++y) {
-        rows[static_cast<std::size_t>(y)] = &rgb[static_cast<std::size_t>(y) * kScreenWidth * 3];
-    }
+    std::vector<png_bytep> rows(h);
+    for (std::size_t y = 0; y < h; ++y) rows[y] = &rgb[y * w * 3];
     std::string error;
-    return WriteRows(path, PNG_COLOR_TYPE_RGB, 8, nullptr, 0, rows.data(), error);
+    return WriteRows(path, width, height, PNG_COLOR_TYPE_RGB, 8, nullptr, 0, rows.data(), error);
+}
+
+bool WriteScreenPng(const SoftwareScreen& screen, const std::string& path) {
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    screen.ConvertToArgb(frame.data(), kScreenWidth);
+    return WriteArgbPng(frame.data(), kScreenWidth, kScreenHeight, path);
 }
 
 bool WriteAttributesPng(const std::uint8_t* attributes,
@@ -112,9 +114,10 @@ bool WriteAttributesPng(const std::uint8_t* attributes,
     if (attributes == nullptr) return false;
     std::array<png_color, kAttributeCount> plte{};
     for (std::size_t i = 0; i < plte.size(); ++i) {
-        plte[i].red = Level6To8(PaletteRed(palette[i]) & 0x3F);
-        plte[i].green = Level6To8(PaletteGreen(palette[i]) & 0x3F);
-        plte[i].blue = Level6To8(PaletteBlue(palette[i]) & 0x3F);
+        const std::uint32_t argb = PaletteColorToArgb(palette[i]);
+        plte[i].red = static_cast<png_byte>(argb >> 16);
+        plte[i].green = static_cast<png_byte>(argb >> 8);
+        plte[i].blue = static_cast<png_byte>(argb);
     }
     // Two pixels a byte, the left one in the high nibble.
     constexpr std::size_t kRowBytes = kScreenWidth / 2;
@@ -126,8 +129,8 @@ bool WriteAttributesPng(const std::uint8_t* attributes,
     std::vector<png_bytep> rows(kScreenHeight);
     for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = &packed[y * kRowBytes];
     std::string error;
-    return WriteRows(path, PNG_COLOR_TYPE_PALETTE, 4, plte.data(), kAttributeCount, rows.data(),
-                     error);
+    return WriteRows(path, kScreenWidth, kScreenHeight, PNG_COLOR_TYPE_PALETTE, 4, plte.data(),
+                     kAttributeCount, rows.data(), error);
 }
 
 bool ReadAttributesPng(const std::string& path, std::vector<std::uint8_t>& attributes,

@@ -9,6 +9,10 @@
 
 namespace tvq {
 
+// Writes a width x height frame of 0xAARRGGBB pixels, row-major, as an RGB PNG (alpha
+// dropped). Returns false on failure.
+bool WriteArgbPng(const std::uint32_t* argb, int width, int height, const std::string& path);
+
 // Writes the screen as an RGB PNG through its current palette. Returns false on failure.
 bool WriteScreenPng(const SoftwareScreen& screen, const std::string& path);
 

@@ -7,20 +7,6 @@
 
 namespace tvq {
 
-namespace {
-
-enum class MouseFunction : std::int16_t {
-    kReset = 0,
-    kShow = 1,
-    kHide = 2,
-    kStatus = 3,
-    kHorizontalRange = 7,
-    kVerticalRange = 8,
-    kMickeyRatio = 15,
-};
-
-}  // namespace
-
 PointerDriver::PointerDriver() {
     // A freshly loaded driver is in the state its reset gives.
     Reset();

@@ -22,6 +22,10 @@ namespace {
 
 constexpr int kLevelMask = 0x3F;  // a palette register keeps 6 bits of each component
 
+bool OnScreen(int x, int y) {
+    return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
+}
+
 std::uint8_t Attr(int attribute) {
     return static_cast<std::uint8_t>(attribute & 0x0F);
 }
@@ -69,13 +73,13 @@ void SoftwareScreen::SetPaletteEntry(int attribute, PaletteColor color) {
 }
 
 void SoftwareScreen::SetPixel(int x, int y, int attribute) {
-    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
+    if (!OnScreen(x, y)) return;
     pixels_[static_cast<std::size_t>(y * kScreenWidth + x)] = Attr(attribute);
     ++pixelGeneration_;
 }
 
 int SoftwareScreen::Pixel(int x, int y) const {
-    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return 0;
+    if (!OnScreen(x, y)) return 0;
     return pixels_[static_cast<std::size_t>(y * kScreenWidth + x)];
 }
 
@@ -197,7 +201,7 @@ void SoftwareScreen::FillBox(int x1, int y1, int x2, int y2, int attribute) {
 }
 
 void SoftwareScreen::BorderFill(int x, int y, int paintAttribute, int borderAttribute) {
-    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
+    if (!OnScreen(x, y)) return;
     const std::uint8_t border = Attr(borderAttribute);
     const std::uint8_t paint = Attr(paintAttribute);
     if (pixels_[static_cast<std::size_t>(y * kScreenWidth + x)] == border) return;

@@ -4,14 +4,6 @@ namespace tvq {
 
 namespace {
 
-constexpr std::int16_t kFunctionReset = 0;
-constexpr std::int16_t kFunctionShow = 1;
-constexpr std::int16_t kFunctionHide = 2;
-constexpr std::int16_t kFunctionStatus = 3;
-constexpr std::int16_t kFunctionXRange = 7;
-constexpr std::int16_t kFunctionYRange = 8;
-constexpr std::int16_t kFunctionRatio = 15;
-
 // Mickeys per 8 pixels: a little faster across than down.
 constexpr std::int16_t kHorizontalMickeys = 6;
 constexpr std::int16_t kVerticalMickeys = 10;
@@ -38,7 +30,7 @@ void Mouse::MouseDriver(std::int16_t& ax, std::int16_t& bx, std::int16_t& cx, st
 }
 
 void Mouse::MouseInit(std::int16_t& present) {
-    std::int16_t ax = kFunctionReset;
+    std::int16_t ax = FunctionNumber(MouseFunction::kReset);
     std::int16_t bx = 0;
     std::int16_t cx = 0;
     std::int16_t dx = 0;
@@ -46,15 +38,15 @@ void Mouse::MouseInit(std::int16_t& present) {
     present = ax;
     if (ax != 0) {
         // bx still holds the reset's button count; the ratio function ignores it.
-        ax = kFunctionRatio;
+        ax = FunctionNumber(MouseFunction::kMickeyRatio);
         cx = kHorizontalMickeys;
         dx = kVerticalMickeys;
         MouseDriver(ax, bx, cx, dx);
     }
 }
 
-void Mouse::CallWithoutArguments(std::int16_t function) {
-    std::int16_t ax = function;
+void Mouse::CallWithoutArguments(MouseFunction function) {
+    std::int16_t ax = FunctionNumber(function);
     std::int16_t bx = 0;
     std::int16_t cx = 0;
     std::int16_t dx = 0;
@@ -62,27 +54,27 @@ void Mouse::CallWithoutArguments(std::int16_t function) {
 }
 
 void Mouse::MouseShow() {
-    CallWithoutArguments(kFunctionShow);
+    CallWithoutArguments(MouseFunction::kShow);
 }
 
 void Mouse::MouseHide() {
-    CallWithoutArguments(kFunctionHide);
+    CallWithoutArguments(MouseFunction::kHide);
 }
 
 void Mouse::MouseSetXRange(std::int16_t& minimum, std::int16_t& maximum) {
-    std::int16_t ax = kFunctionXRange;
+    std::int16_t ax = FunctionNumber(MouseFunction::kHorizontalRange);
     std::int16_t bx = 0;
     MouseDriver(ax, bx, minimum, maximum);
 }
 
 void Mouse::MouseSetYRange(std::int16_t& minimum, std::int16_t& maximum) {
-    std::int16_t ax = kFunctionYRange;
+    std::int16_t ax = FunctionNumber(MouseFunction::kVerticalRange);
     std::int16_t bx = 0;
     MouseDriver(ax, bx, minimum, maximum);
 }
 
 void Mouse::MouseStatus(std::int16_t& ax, std::int16_t& bx, std::int16_t& cx, std::int16_t& dx) {
-    ax = kFunctionStatus;
+    ax = FunctionNumber(MouseFunction::kStatus);
     MouseDriver(ax, bx, cx, dx);
 }
 

@@ -36,7 +36,7 @@ public:
 
 private:
     // One driver call of a function that takes no arguments (bx, cx, dx 0).
-    void CallWithoutArguments(std::int16_t function);
+    void CallWithoutArguments(MouseFunction function);
 
     MouseInterrupt& driver_;
 };

@@ -19,7 +19,7 @@ void SdlMouseDriver::Interrupt(std::int16_t interruptNumber, const MouseRegs& in
     }
     driver_.SetHostButtons(host.buttons);
     driver_.Interrupt(interruptNumber, in, out);
-    if (in.ax == 0) screen_.HideHostCursor();
+    if (in.ax == FunctionNumber(MouseFunction::kReset)) screen_.HideHostCursor();
     screen_.SetPointerOverlay({driver_.Visible(), driver_.X(), driver_.Y()});
 }
 

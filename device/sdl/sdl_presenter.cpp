@@ -134,13 +134,10 @@ void SdlPresenter::Upload(const SoftwareScreen& screen, const PointerOverlay& po
 void SdlPresenter::Present() {
     needsRedraw_ = false;
     if (renderer_ == nullptr) return;
-    int width = 0;
-    int height = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
-        width = outputWidth_;
-        height = outputHeight_;
-    }
-    const PixelRect picture = LetterboxRect(width, height);
+    // Read afresh at every present, so that the picture and the pointer mapping always work
+    // from the same geometry.
+    UpdateGeometry();
+    const PixelRect picture = LetterboxRect(outputWidth_, outputHeight_);
     const SDL_Rect target{picture.x, picture.y, picture.w, picture.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);

@@ -4,7 +4,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
-#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,6 +17,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "device/png_dump.h"
 
 extern char** environ;
 
@@ -78,33 +79,7 @@ int IgnoreXError(::Display*, XErrorEvent*) {
 }  // namespace
 
 bool Picture::WritePng(const std::string& path) const {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
-    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                     8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t p = At(x, y);
-                row[static_cast<std::size_t>(x) * 3 + 0] = static_cast<png_byte>(p >> 16);
-                row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(p >> 8);
-                row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(p);
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-        ok = true;
-    }
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return ok;
+    return WriteArgbPng(rgb.data(), width, height, path);
 }
 
 XvfbServer::XvfbServer(int width, int height) {
