@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "device/software_screen.h"
+#include "device/machine/software_screen.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 # Test support shared by every area: golden images and screen dumps.
 add_library(test_support STATIC support/golden.cpp)
 target_include_directories(test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
-target_link_libraries(test_support PUBLIC device GTest::gtest)
+target_link_libraries(test_support PUBLIC device_testing GTest::gtest)
 target_compile_definitions(test_support PRIVATE
   TVQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   TVQ_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
@@ -12,6 +12,6 @@ tvq_add_test(device_tests
     device/font_test.cpp
     device/doubles_test.cpp
     device/png_golden_test.cpp
-  LIBS device test_support ZLIB::ZLIB)
+  LIBS device_testing test_support ZLIB::ZLIB)
 target_compile_definitions(device_tests PRIVATE TVQ_FONTGEN_PATH="$<TARGET_FILE:fontgen>")
 add_dependencies(device_tests fontgen)

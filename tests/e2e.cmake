@@ -2,5 +2,5 @@
 find_package(X11 REQUIRED)
 tvq_add_test(e2e_tests
   SOURCES e2e/e2e_test.cpp e2e/x_session.cpp
-  LIBS device X11::X11 X11::Xfixes)
+  LIBS device_testing X11::X11 X11::Xfixes)
 add_dependencies(e2e_tests telvardiquosmena)

@@ -7,4 +7,4 @@ tvq_add_test(logic_tests
     logic/main_loop_test.cpp
     logic/mouse_test.cpp
     logic/pointer_commands_test.cpp
-  LIBS app test_support device)
+  LIBS app test_support device_testing)

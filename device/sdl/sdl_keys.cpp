@@ -4,7 +4,7 @@
 #include <array>
 #include <iterator>
 
-#include "device/cp437_text.h"
+#include "device/machine/cp437_text.h"
 
 namespace tvq {
 

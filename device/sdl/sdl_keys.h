@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "device/keyboard_buffer.h"
+#include "device/machine/keyboard_buffer.h"
 
 namespace tvq {
 

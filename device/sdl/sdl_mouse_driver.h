@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "device/mouse_interrupt.h"
-#include "device/pointer_driver.h"
+#include "device/machine/pointer_driver.h"
 
 namespace tvq {
 

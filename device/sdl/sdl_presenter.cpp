@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/pointer_sprite.h"
+#include "device/machine/pointer_sprite.h"
 
 namespace tvq {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "device/pointer_sprite.h"
-#include "device/software_screen.h"
-#include "device/viewport.h"
+#include "device/machine/pointer_sprite.h"
+#include "device/machine/software_screen.h"
+#include "device/machine/viewport.h"
 
 namespace tvq {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "device/local_clock.h"
+#include "device/machine/local_clock.h"
 #include "device/sdl/quiet_stderr.h"
 #include "device/sdl/sdl_beeper.h"
 #include "device/sdl/sdl_keys.h"

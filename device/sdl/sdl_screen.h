@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "device/graphics_screen.h"
-#include "device/pointer_sprite.h"
-#include "device/software_screen.h"
+#include "device/machine/pointer_sprite.h"
+#include "device/machine/software_screen.h"
 
 // Kept opaque so that including this header does not bring SDL into the includer.
 struct SDL_Window;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "device/headless_screen.h"
-#include "device/recording_screen.h"
+#include "device/testing/headless_screen.h"
+#include "device/testing/recording_screen.h"
 
 namespace tvq {
 namespace {

@@ -1,5 +1,5 @@
 // The compiled-in code page 437 font, and the generator that compiles it.
-#include "device/font.h"
+#include "device/machine/font.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "device/software_screen.h"
+#include "device/machine/software_screen.h"
 #include "support/golden.h"
 
 namespace tvq {

@@ -1,5 +1,5 @@
 // The software screen's drawing primitives, palette and conversion.
-#include "device/software_screen.h"
+#include "device/machine/software_screen.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "device/font.h"
+#include "device/machine/font.h"
 
 namespace tvq {
 namespace {

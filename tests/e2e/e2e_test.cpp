@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "device/font.h"
+#include "device/machine/font.h"
 #include "device/graphics_screen.h"
-#include "device/software_screen.h"
+#include "device/machine/software_screen.h"
 #include "e2e/x_session.h"
 
 namespace tvq::e2e {

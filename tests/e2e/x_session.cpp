@@ -18,7 +18,7 @@
 #include <sstream>
 #include <thread>
 
-#include "device/png_dump.h"
+#include "device/testing/png_dump.h"
 
 extern char** environ;
 

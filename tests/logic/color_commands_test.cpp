@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "color/mix_state.h"
-#include "device/recording_screen.h"
+#include "device/testing/recording_screen.h"
 #include "logic/logic_support.h"
 
 namespace tvq {

@@ -1,6 +1,6 @@
 #include "logic/logic_support.h"
 
-#include "device/font.h"
+#include "device/machine/font.h"
 #include "device/graphics_screen.h"
 
 namespace tvq::testing {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "device/mouse_interrupt.h"
-#include "device/recording_screen.h"
-#include "device/software_screen.h"
+#include "device/testing/recording_screen.h"
+#include "device/machine/software_screen.h"
 
 namespace tvq::testing {
 

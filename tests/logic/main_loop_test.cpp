@@ -11,7 +11,7 @@
 
 #include "app/program.h"
 #include "app/startup.h"
-#include "device/recording_screen.h"
+#include "device/testing/recording_screen.h"
 #include "logic/logic_support.h"
 
 namespace tvq {

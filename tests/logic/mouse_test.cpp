@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "device/recording_screen.h"
+#include "device/testing/recording_screen.h"
 #include "logic/logic_support.h"
 
 namespace tvq {

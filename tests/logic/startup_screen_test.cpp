@@ -11,8 +11,8 @@
 
 #include "app/draw_screen.h"
 #include "app/program.h"
-#include "device/headless_screen.h"
-#include "device/recording_screen.h"
+#include "device/testing/headless_screen.h"
+#include "device/testing/recording_screen.h"
 #include "logic/logic_support.h"
 #include "support/golden.h"
 

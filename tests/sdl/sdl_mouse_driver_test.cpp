@@ -5,7 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "device/pointer_sprite.h"
+#include "device/machine/pointer_sprite.h"
 #include "device/sdl/sdl_screen.h"
 
 namespace tvq {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "device/png_dump.h"
+#include "device/testing/png_dump.h"
 
 namespace tvq {
 

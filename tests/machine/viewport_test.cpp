@@ -1,5 +1,5 @@
 // Scale choice, letterboxing and window -> screen mapping.
-#include "device/viewport.h"
+#include "device/machine/viewport.h"
 
 #include <gtest/gtest.h>
 

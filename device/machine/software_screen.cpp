@@ -1,11 +1,11 @@
-#include "device/software_screen.h"
+#include "device/machine/software_screen.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "device/font.h"
+#include "device/machine/font.h"
 
 namespace tvq {
 

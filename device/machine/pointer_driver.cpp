@@ -1,4 +1,4 @@
-#include "device/pointer_driver.h"
+#include "device/machine/pointer_driver.h"
 
 #include <algorithm>
 #include <limits>

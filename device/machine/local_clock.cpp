@@ -1,4 +1,4 @@
-#include "device/local_clock.h"
+#include "device/machine/local_clock.h"
 
 #include <algorithm>
 #include <cmath>

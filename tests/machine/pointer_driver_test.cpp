@@ -1,5 +1,5 @@
 // The mouse driver's register-level behaviour, without a host.
-#include "device/pointer_driver.h"
+#include "device/machine/pointer_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "device/recording_screen.h"
+#include "device/testing/recording_screen.h"
 
 #include <algorithm>
 #include <cstdio>

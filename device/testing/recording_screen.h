@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device/headless_screen.h"
+#include "device/testing/headless_screen.h"
 
 namespace tvq {
 

@@ -1,4 +1,4 @@
-#include "device/cp437.h"
+#include "device/machine/cp437.h"
 
 namespace tvq {
 

@@ -1,5 +1,5 @@
 // The wall clock's single-precision form near midnight, and the clock against the system's.
-#include "device/local_clock.h"
+#include "device/machine/local_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "device/graphics_screen.h"
-#include "device/software_screen.h"
+#include "device/machine/software_screen.h"
 
 namespace tvq {
 

@@ -1,4 +1,4 @@
-#include "device/viewport.h"
+#include "device/machine/viewport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The driver's arrow: its shape and its compositing onto a frame.
-#include "device/pointer_sprite.h"
+#include "device/machine/pointer_sprite.h"
 
 #include <gtest/gtest.h>
 

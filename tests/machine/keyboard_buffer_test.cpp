@@ -1,5 +1,5 @@
 // The type-ahead buffer and the typematic repeat, on a clock the test drives.
-#include "device/keyboard_buffer.h"
+#include "device/machine/keyboard_buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "device/pointer_sprite.h"
+#include "device/machine/pointer_sprite.h"
 
 namespace tvq {
 

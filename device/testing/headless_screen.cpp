@@ -1,4 +1,4 @@
-#include "device/headless_screen.h"
+#include "device/testing/headless_screen.h"
 
 #include <cmath>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "device/png_dump.h"
+#include "device/testing/png_dump.h"
 
 #include <png.h>
 

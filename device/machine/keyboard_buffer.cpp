@@ -1,4 +1,4 @@
-#include "device/keyboard_buffer.h"
+#include "device/machine/keyboard_buffer.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "device/cp437_text.h"
+#include "device/machine/cp437_text.h"
 
 #include <array>
 #include <cstdint>
 
-#include "device/cp437.h"
+#include "device/machine/cp437.h"
 
 namespace tvq {
 

@@ -1,5 +1,5 @@
 // Typed text (UTF-8) to code page 437 bytes.
-#include "device/cp437_text.h"
+#include "device/machine/cp437_text.h"
 
 #include <gtest/gtest.h>
 

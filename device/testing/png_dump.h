@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "device/software_screen.h"
+#include "device/machine/software_screen.h"
 
 namespace tvq {
 

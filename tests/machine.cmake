@@ -1,0 +1,11 @@
+# The machine core: plain-C++ pieces every host shares (keyboard buffer, viewport, mouse
+# driver state, pointer arrow, text conversion, clock).
+tvq_add_test(machine_tests
+  SOURCES
+    machine/keyboard_buffer_test.cpp
+    machine/viewport_test.cpp
+    machine/pointer_driver_test.cpp
+    machine/pointer_sprite_test.cpp
+    machine/cp437_text_test.cpp
+    machine/local_clock_test.cpp
+  LIBS device_machine)
