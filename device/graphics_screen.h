@@ -65,9 +65,10 @@ struct ProgramEnded {};
 //    FillBox sets every pixel between both corners inclusive.
 //  - BorderFill paints, with the paint attribute, every pixel 4-connected to the seed
 //    without crossing a pixel of the border attribute; nothing when the seed is border.
-//  - PollKey never waits: "" when no key waits, else the oldest key of the type-ahead
-//    buffer: one byte for an ordinary key, or a zero byte and the PC scan code for an
-//    extended key (Up: "\0H", Down: "\0P"). Ctrl+Break yields nothing.
+//  - PollKey returns the oldest key of the type-ahead buffer at once: one byte for an
+//    ordinary key, or a zero byte and the PC scan code for an extended key (Up: "\0H",
+//    Down: "\0P"). With none waiting it returns "" after at most a short bounded wait
+//    (16 ms) that any input ends at once. Ctrl+Break yields nothing.
 //  - Beep sounds a short warning tone without blocking.
 //  - SecondsSinceMidnight is local time in seconds, to the hundredth, back to 0 at midnight.
 //  - EndProgram ends the run with exit status 0 and restores the host display. It does not

@@ -45,6 +45,15 @@ void KeyboardBuffer::Tick(std::uint64_t now_ms) {
     for (std::uint64_t i = 0; i < pushes; ++i) Push(repeatText_);
 }
 
+std::uint64_t KeyboardBuffer::NextRepeat_ms() const {
+    if (!repeating_ || repeatText_.empty()) return kNoRepeat;
+    // Repeat n (counting from 0) falls due n * period after the first, rounded up to the ms.
+    const std::uint64_t afterFirst_ms =
+        (repeatsDone_ * kRepeatPeriodNumerator + kRepeatPeriodDenominator - 1) /
+        kRepeatPeriodDenominator;
+    return pressedAt_ms_ + kRepeatDelayMs + afterFirst_ms;
+}
+
 std::string KeyboardBuffer::Pop() {
     if (count_ == 0) return {};
     const Slot& slot = ring_[head_];

@@ -40,6 +40,9 @@ public:
 
     // Queues the repeats that have fallen due up to `now_ms`.
     void Tick(std::uint64_t now_ms);
+    // When the next repeat falls due, or kNoRepeat when no key repeats.
+    std::uint64_t NextRepeat_ms() const;
+    static constexpr std::uint64_t kNoRepeat = ~std::uint64_t{0};
 
     // The oldest key, or "" when none waits.
     std::string Pop();

@@ -29,6 +29,8 @@ public:
     void Close();
 
     bool HasDevice() const { return device_ != 0; }
+    // The device is running (a tone sounds, or has just ended and Idle has not paused it).
+    bool Playing() const { return playing_; }
     // What is left of the current tone.
     double RemainingTone_s() const;
 

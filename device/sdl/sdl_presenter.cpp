@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "device/machine/pointer_sprite.h"
-
 namespace tvq {
 
 namespace {
@@ -37,7 +35,17 @@ bool SdlPresenter::Open(std::string& error) {
 
     // No vsync: presents are paced by the caller, and a present must never block the
     // program's loop.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    // By default a plain software path: SDL's software renderer straight into the window's
+    // surface (not into a GL texture, which SDL would otherwise put behind the surface). For
+    // a 640 x 480 picture scaled by whole numbers it is quicker from event to picture and
+    // costs less CPU than a GL renderer, and it starts no GL threads (docs/performance.md).
+    // SDL's own render-driver hint (SDL_RENDER_DRIVER=opengl, ...) picks another.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver == nullptr || driver[0] == '\0') {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    }
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) {
         error = Failed("cannot create a renderer for the window");
@@ -119,14 +127,9 @@ void SdlPresenter::HandleWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
-void SdlPresenter::Upload(const SoftwareScreen& screen, const PointerOverlay& pointer) {
-    screen.ConvertToArgb(frame_.data(), kScreenWidth);
-    if (pointer.visible) {
-        CompositePointer(frame_.data(), kScreenWidth, kScreenHeight, kScreenWidth, pointer.x,
-                         pointer.y);
-    }
+void SdlPresenter::Upload(const std::uint32_t* argb) {
     if (texture_ != nullptr) {
-        SDL_UpdateTexture(texture_, nullptr, frame_.data(),
+        SDL_UpdateTexture(texture_, nullptr, argb,
                           kScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
     }
 }

@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "device/machine/pointer_sprite.h"
-#include "device/machine/software_screen.h"
+#include "device/graphics_screen.h"
 #include "device/machine/viewport.h"
 
 namespace tvq {
 
-// The window and the path from screen memory to it: attributes -> ARGB through the palette ->
-// the pointer on top -> streaming texture -> renderer, scaled by whole numbers with nearest
-// neighbour sampling and letterboxed.
+// The window and the path from the machine's ARGB frame to it: streaming texture -> renderer,
+// scaled by whole numbers with nearest neighbour sampling and letterboxed.
 class SdlPresenter {
 public:
     static constexpr const char* kTitle = "telvardiquosmena";
@@ -36,8 +34,8 @@ public:
     void TexturesLost() { needsRedraw_ = true; }
     bool NeedsRedraw() const { return needsRedraw_; }
 
-    // Converts the screen, draws the pointer over it and uploads the frame.
-    void Upload(const SoftwareScreen& screen, const PointerOverlay& pointer);
+    // Uploads a 640 x 480 ARGB frame.
+    void Upload(const std::uint32_t* argb);
     // Paints the last uploaded frame into the window and shows it.
     void Present();
 
@@ -47,8 +45,6 @@ public:
     // Shortest time between two presents: one frame of the display.
     int FrameInterval_ms() const { return frameInterval_ms_; }
 
-    // The last frame uploaded, 640 x 480 ARGB, row-major.
-    const std::vector<std::uint32_t>& Frame() const { return frame_; }
     SDL_Window* Window() const { return window_; }
     SDL_Renderer* Renderer() const { return renderer_; }
 
@@ -58,8 +54,6 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    std::vector<std::uint32_t> frame_ =
-        std::vector<std::uint32_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
     int windowWidth_ = kScreenWidth;
     int windowHeight_ = kScreenHeight;
     int outputWidth_ = kScreenWidth;

@@ -1,6 +1,7 @@
 #include "device/testing/headless_screen.h"
 
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace tvq {
@@ -19,45 +20,13 @@ double WrapToDay(double seconds) {
 
 }  // namespace
 
-HeadlessScreen::HeadlessScreen() = default;
-
-void HeadlessScreen::ClearScreen() {
-    screen_.Clear();
-}
-void HeadlessScreen::SetGraphicsMode() {
-    screen_.Reset();
-}
-void HeadlessScreen::SetPaletteEntry(int attribute, PaletteColor color) {
-    screen_.SetPaletteEntry(attribute, color);
-}
-void HeadlessScreen::SetTextAttribute(int attribute) {
-    screen_.SetTextAttribute(attribute);
-}
-void HeadlessScreen::WriteText(int row, int column, std::string_view text) {
-    screen_.WriteText(row, column, text);
-}
-void HeadlessScreen::DrawLine(int x1, int y1, int x2, int y2, int attribute) {
-    screen_.DrawLine(x1, y1, x2, y2, attribute);
-}
-void HeadlessScreen::DrawBox(int x1, int y1, int x2, int y2, int attribute) {
-    screen_.DrawBox(x1, y1, x2, y2, attribute);
-}
-void HeadlessScreen::FillBox(int x1, int y1, int x2, int y2, int attribute) {
-    screen_.FillBox(x1, y1, x2, y2, attribute);
-}
-void HeadlessScreen::BorderFill(int x, int y, int paintAttribute, int borderAttribute) {
-    screen_.BorderFill(x, y, paintAttribute, borderAttribute);
-}
+HeadlessScreen::HeadlessScreen() : MachineScreen(std::make_unique<ScriptedHost>()) {}
 
 std::string HeadlessScreen::PollKey() {
     if (keys_.empty()) return {};
     std::string key = std::move(keys_.front());
     keys_.pop_front();
     return key;
-}
-
-void HeadlessScreen::Beep() {
-    ++beeps_;
 }
 
 float HeadlessScreen::SecondsSinceMidnight() {
@@ -68,7 +37,7 @@ float HeadlessScreen::SecondsSinceMidnight() {
 
 void HeadlessScreen::EndProgram() {
     ended_ = true;
-    throw ProgramEnded{};
+    MachineScreen::EndProgram();
 }
 
 void HeadlessScreen::QueueKey(std::string key) {

@@ -1,33 +1,52 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
-#include "device/graphics_screen.h"
-#include "device/machine/software_screen.h"
+#include "device/machine/machine_screen.h"
 
 namespace tvq {
 
-// A GraphicsScreen with no host at all: it draws into a SoftwareScreen that tests can read
-// pixel by pixel, takes its keys from a script, and runs on a clock the test sets. EndProgram
-// throws ProgramEnded. Nothing is presented anywhere.
-class HeadlessScreen : public GraphicsScreen {
+// A host with nothing behind it: no window, no events, no sound, a clock that stands still;
+// it counts presents and beeps, and its Exit throws ProgramEnded.
+class ScriptedHost final : public Host {
+public:
+    bool Open(std::string&) override { return true; }
+    void PumpEvents(HostInput&) override {}
+    void WaitForEvents(int) override {}
+    void Sleep(int) override {}
+    std::uint64_t Now_ms() override { return now_ms; }
+    void Present(const std::uint32_t*) override { ++presents; }
+    int FrameInterval_ms() const override { return 16; }
+    void Beep() override { ++beeps; }
+    std::uint64_t Tick(std::uint64_t) override { return kNever_ms; }
+    void HideCursor() override {}
+    void SetTitle(std::string_view text) override { title.assign(text); }
+    void CopyToClipboard(std::string_view text) override { clipboard.assign(text); }
+    [[noreturn]] void Exit(int status) override {
+        exitStatus = status;
+        throw ProgramEnded{};
+    }
+
+    std::uint64_t now_ms = 0;
+    int presents = 0;
+    int beeps = 0;
+    int exitStatus = -1;
+    std::string title{};
+    std::string clipboard{};
+};
+
+// The machine with no host at all: it draws into the machine's own screen memory, which
+// tests read pixel by pixel, takes its keys from a script, and runs on a clock the test sets.
+// EndProgram throws ProgramEnded. Drawing runs the machine's own code, as shipped.
+class HeadlessScreen : public MachineScreen {
 public:
     HeadlessScreen();
 
-    void ClearScreen() override;
-    void SetGraphicsMode() override;
-    void SetPaletteEntry(int attribute, PaletteColor color) override;
-    void SetTextAttribute(int attribute) override;
-    void WriteText(int row, int column, std::string_view text) override;
-    void DrawLine(int x1, int y1, int x2, int y2, int attribute) override;
-    void DrawBox(int x1, int y1, int x2, int y2, int attribute) override;
-    void FillBox(int x1, int y1, int x2, int y2, int attribute) override;
-    void BorderFill(int x, int y, int paintAttribute, int borderAttribute) override;
     std::string PollKey() override;  // oldest queued key, or ""
-    void Beep() override;            // counts
     float SecondsSinceMidnight() override;
     [[noreturn]] void EndProgram() override;  // throws ProgramEnded
 
@@ -41,17 +60,15 @@ public:
     void SetClock(double nowSeconds, double stepSeconds = 0.01);
     double ClockNow() const { return clock_; }
 
-    int BeepCount() const { return beeps_; }
+    int BeepCount() const { return Scripted().beeps; }
     bool Ended() const { return ended_; }
-    SoftwareScreen& Screen() { return screen_; }
-    const SoftwareScreen& Screen() const { return screen_; }
+    ScriptedHost& Scripted() { return static_cast<ScriptedHost&>(GetHost()); }
+    const ScriptedHost& Scripted() const { return static_cast<const ScriptedHost&>(GetHost()); }
 
 private:
-    SoftwareScreen screen_;
     std::deque<std::string> keys_;
     double clock_ = 0.0;
     double clockStep_ = 0.01;
-    int beeps_ = 0;
     bool ended_ = false;
 };
 

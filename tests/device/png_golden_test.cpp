@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "device/testing/png_dump.h"
 #include "device/machine/software_screen.h"
+#include "device/testing/png_dump.h"
 #include "support/golden.h"
 
 namespace tvq {

@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "device/machine/font.h"
 #include "device/graphics_screen.h"
+#include "device/machine/font.h"
 #include "device/machine/software_screen.h"
 #include "e2e/x_session.h"
 

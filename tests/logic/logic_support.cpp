@@ -1,7 +1,7 @@
 #include "logic/logic_support.h"
 
-#include "device/machine/font.h"
 #include "device/graphics_screen.h"
+#include "device/machine/font.h"
 
 namespace tvq::testing {
 

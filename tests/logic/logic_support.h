@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "device/machine/software_screen.h"
 #include "device/mouse_interrupt.h"
 #include "device/testing/recording_screen.h"
-#include "device/machine/software_screen.h"
 
 namespace tvq::testing {
 

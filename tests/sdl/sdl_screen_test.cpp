@@ -219,10 +219,11 @@ TEST_F(SdlScreenTest, KeyEventsReachPollKeyAndHostRepeatsDoNot) {
     EXPECT_EQ(NextKey(50), "");  // Ctrl+Break: no key, and the program goes on
 }
 
-TEST_F(SdlScreenTest, PollKeyNeverWaitsLongerThanItsYield) {
+TEST_F(SdlScreenTest, PollKeyNeverWaitsLongerThanItsBound) {
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < 20; ++i) EXPECT_EQ(screen_.PollKey(), "");
-    EXPECT_LT(MsSince(start) / 20, 5.0);  // each call yields about 1 ms
+    // With nothing due each call waits for input at most 16 ms.
+    EXPECT_LT(MsSince(start) / 20, MachineScreen::kIdleWait_ms + 4.0);
 }
 
 TEST_F(SdlScreenTest, PauseOfATenthOnTheClockLastsATenth) {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "device/testing/headless_screen.h"
 #include "device/machine/software_screen.h"
+#include "device/testing/headless_screen.h"
 
 namespace tvq {
 

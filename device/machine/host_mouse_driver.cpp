@@ -1,16 +1,16 @@
-#include "device/sdl/sdl_mouse_driver.h"
+#include "device/machine/host_mouse_driver.h"
 
-#include "device/sdl/sdl_screen.h"
+#include "device/machine/machine_screen.h"
 
 namespace tvq {
 
-void SdlMouseDriver::Interrupt(std::int16_t interruptNumber, const MouseRegs& in, MouseRegs& out) {
+void HostMouseDriver::Interrupt(std::int16_t interruptNumber, const MouseRegs& in, MouseRegs& out) {
     if (interruptNumber != kMouseInterruptNumber) {
         out = in;
         return;
     }
     screen_.Service();
-    const SdlScreen::HostPointer& host = screen_.Pointer();
+    const MachineScreen::HostPointer& host = screen_.Pointer();
     // Only a real move places the pointer, so the reset's centring holds until the hand
     // moves the mouse.
     if (host.moves != seenMoves_) {

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "device/machine/pc_keys.h"
+
+namespace tvq {
+
+constexpr std::uint64_t kNever_ms = ~std::uint64_t{0};
+
+// What a host tells the machine while it pumps its events. MachineScreen implements it.
+class HostInput {
+public:
+    virtual ~HostInput() = default;
+
+    // Keyboard. KeyDown is a physical press, never a host repeat; HostRepeat stands for a
+    // repeat of the host's own (ignored, and so is the text it causes). Text is UTF-8, either
+    // in the key-down (PcKeyEvent::text) or right after it, or on its own (an input method).
+    virtual void KeyDown(const PcKeyEvent& key) = 0;
+    virtual void HostRepeat() = 0;
+    virtual void KeyUp(int usage) = 0;
+    virtual void TextInput(std::string_view utf8) = 0;
+    // The window lost the keyboard: releases will not be seen, so nothing may keep repeating.
+    virtual void FocusLost() = 0;
+
+    // Pointer, in screen pixels (0..639, 0..479: the host maps its window's points through
+    // WindowToScreen). Buttons are bit 0 left, bit 1 right, bit 2 middle.
+    virtual void PointerMoved(int x, int y) = 0;
+    virtual void ButtonDown(int buttonBit) = 0;
+    virtual void ButtonUp(int buttonBit) = 0;
+
+    // The host's picture is gone (exposed, resized, lost its texture): present again.
+    virtual void RedrawNeeded() = 0;
+    // The user closed the window, or the process was asked to end: the program ends as E
+    // ends it, with status 0.
+    virtual void CloseRequested() = 0;
+};
+
+// The host interface: the few things a new back-end must write. MachineScreen (the
+// GraphicsScreen every host shares) gives it everything else for free: screen memory and the
+// drawing primitives, the font, palette conversion and the driver's arrow pointer, the PC
+// keyboard (type-ahead buffer, typematic, scan-code tables), the mouse driver
+// (HostMouseDriver), the clock, the frame pacer (present only what changed, at most once a
+// display frame) and the waiting policy (an idle PollKey waits on the host's events for at
+// most 16 ms, 1 ms while a button is held; the pause's clock reads sleep 1 ms).
+//
+// All calls come from the program's one thread.
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Opens the picture's place (window, canvas) at the graphics mode. On failure returns
+    // false with what failed in `error`; the machine prints one line and ends with status 1.
+    virtual bool Open(std::string& error) = 0;
+
+    // Hands every event that waits now to `input`; never blocks.
+    virtual void PumpEvents(HostInput& input) = 0;
+    // Blocks until an event may be waiting or `timeout_ms` has passed, whichever is first.
+    virtual void WaitForEvents(int timeout_ms) = 0;
+    // Gives up the processor for about `duration_ms`.
+    virtual void Sleep(int duration_ms) = 0;
+    // A steady clock in milliseconds.
+    virtual std::uint64_t Now_ms() = 0;
+
+    // Shows a 640 x 480 frame of 0xAARRGGBB pixels (palette applied, pointer drawn), scaled
+    // by the host. Called only after Open succeeded, paced by the machine.
+    virtual void Present(const std::uint32_t* argb) = 0;
+    // Shortest time between two presents: one frame of the display.
+    virtual int FrameInterval_ms() const = 0;
+
+    // Starts the warning tone (about 0.2 s of 800 Hz) without blocking; never queues.
+    virtual void Beep() = 0;
+    // Housekeeping between events (e.g. pausing the audio device after a tone). Returns when
+    // the host next needs it, or kNever_ms.
+    virtual std::uint64_t Tick(std::uint64_t now_ms) = 0;
+
+    // Hides the host's own cursor over the picture (the driver draws its arrow instead).
+    virtual void HideCursor() = 0;
+    // The window's title (the host may add to it, such as the mixed colour).
+    virtual void SetTitle(std::string_view title) = 0;
+    // Puts text on the host's clipboard.
+    virtual void CopyToClipboard(std::string_view text) = 0;
+
+    // Closes the window and everything else the host opened, then ends the run with
+    // `status`. Does not return (a test host may throw instead).
+    [[noreturn]] virtual void Exit(int status) = 0;
+};
+
+}  // namespace tvq

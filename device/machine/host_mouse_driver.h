@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "device/machine/pointer_driver.h"
+#include "device/mouse_interrupt.h"
+
+namespace tvq {
+
+class MachineScreen;
+
+// The mouse driver over the host's pointer in the machine's window: interrupt 51 with the
+// standard function numbers (see PointerDriver). Every call services the host first, so the
+// status is current. Once the program has reset the driver, the host's cursor is hidden over
+// the window and the driver draws its own arrow over the picture while its counter is 0;
+// before that, the host's cursor stays as it is.
+class HostMouseDriver final : public MouseInterrupt {
+public:
+    explicit HostMouseDriver(MachineScreen& screen) : screen_(screen) {}
+
+    void Interrupt(std::int16_t interruptNumber, const MouseRegs& in, MouseRegs& out) override;
+
+    const PointerDriver& State() const { return driver_; }
+
+private:
+    MachineScreen& screen_;
+    PointerDriver driver_{};
+    std::uint64_t seenMoves_ = 0;
+};
+
+}  // namespace tvq

@@ -1,0 +1,209 @@
+#include "device/machine/machine_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace tvq {
+
+MachineScreen::MachineScreen(std::unique_ptr<Host> host) : host_(std::move(host)) {}
+
+MachineScreen::~MachineScreen() = default;
+
+void MachineScreen::ClearScreen() {
+    // Before the mode is set there is no window: only screen memory is cleared and the
+    // terminal is left alone.
+    screen_.Clear();
+    Service();
+}
+
+void MachineScreen::SetGraphicsMode() {
+    screen_.Reset();
+    if (!open_) {
+        std::string error;
+        if (!host_->Open(error)) {
+            std::fprintf(stderr, "telvardiquosmena: cannot open the 640x480 window: %s\n",
+                         error.c_str());
+            Exit(1);
+        }
+        open_ = true;
+        pacer_.SetFrameInterval_ms(host_->FrameInterval_ms());
+        if (hideCursor_) host_->HideCursor();
+        PresentNow();
+    }
+    Service();
+}
+
+void MachineScreen::SetPaletteEntry(int attribute, PaletteColor color) {
+    screen_.SetPaletteEntry(attribute, color);
+    Service();
+}
+
+void MachineScreen::SetTextAttribute(int attribute) {
+    screen_.SetTextAttribute(attribute);
+    Service();
+}
+
+void MachineScreen::WriteText(int row, int column, std::string_view text) {
+    screen_.WriteText(row, column, text);
+    Service();
+}
+
+void MachineScreen::DrawLine(int x1, int y1, int x2, int y2, int attribute) {
+    screen_.DrawLine(x1, y1, x2, y2, attribute);
+    Service();
+}
+
+void MachineScreen::DrawBox(int x1, int y1, int x2, int y2, int attribute) {
+    screen_.DrawBox(x1, y1, x2, y2, attribute);
+    Service();
+}
+
+void MachineScreen::FillBox(int x1, int y1, int x2, int y2, int attribute) {
+    screen_.FillBox(x1, y1, x2, y2, attribute);
+    Service();
+}
+
+void MachineScreen::BorderFill(int x, int y, int paintAttribute, int borderAttribute) {
+    screen_.BorderFill(x, y, paintAttribute, borderAttribute);
+    Service();
+}
+
+std::string MachineScreen::PollKey() {
+    Service();
+    if (keyboard_.Empty()) WaitForInput();
+    return keyboard_.Pop();
+}
+
+void MachineScreen::Beep() {
+    Service();
+    host_->Beep();
+    hostDue_ms_ = host_->Tick(host_->Now_ms());
+}
+
+float MachineScreen::SecondsSinceMidnight() {
+    Service();
+    PresentIfDue(host_->Now_ms());
+    host_->Sleep(1);
+    Service();
+    return ToSecondsSinceMidnight(clock_.SecondsOfDay());
+}
+
+void MachineScreen::EndProgram() {
+    Exit(0);
+}
+
+void MachineScreen::Exit(int status) {
+    host_->Exit(status);
+    std::abort();  // a host's Exit does not return
+}
+
+void MachineScreen::Service() {
+    const std::uint64_t now_ms = host_->Now_ms();
+    if (now_ms >= nextPump_ms_) Pump(now_ms);
+}
+
+void MachineScreen::SetPointerOverlay(const PointerOverlay& overlay) {
+    if (overlay == overlay_) return;
+    overlay_ = overlay;
+    ++overlayGeneration_;
+}
+
+void MachineScreen::HideHostCursor() {
+    hideCursor_ = true;
+    if (open_) host_->HideCursor();
+}
+
+void MachineScreen::PresentNow() {
+    if (!open_) return;
+    Present(host_->Now_ms());
+}
+
+void MachineScreen::WaitForInput() {
+    const std::uint64_t now_ms = host_->Now_ms();
+    // Whatever the program drew is on screen before it waits, not one wait later.
+    PresentIfDue(now_ms);
+    std::uint64_t deadline_ms =
+        now_ms + (pointer_.buttons != 0 ? kButtonHeldWait_ms : kIdleWait_ms);
+    deadline_ms = std::min(deadline_ms, keyboard_.NextRepeat_ms());
+    deadline_ms = std::min(deadline_ms, hostDue_ms_);
+    if (open_) deadline_ms = std::min(deadline_ms, pacer_.Deadline_ms(Current()));
+    if (deadline_ms > now_ms) host_->WaitForEvents(static_cast<int>(deadline_ms - now_ms));
+    Pump(host_->Now_ms());
+}
+
+void MachineScreen::Pump(std::uint64_t now_ms) {
+    nextPump_ms_ = now_ms + kPumpInterval_ms;
+    pumpNow_ms_ = now_ms;
+    host_->PumpEvents(*this);
+    keyboard_.Tick(now_ms);
+    hostDue_ms_ = host_->Tick(now_ms);
+    PresentIfDue(now_ms);
+}
+
+FramePacer::Generations MachineScreen::Current() const {
+    return {screen_.PixelGeneration(), screen_.PaletteGeneration(), overlayGeneration_};
+}
+
+void MachineScreen::PresentIfDue(std::uint64_t now_ms) {
+    if (open_ && pacer_.Due(Current(), now_ms)) Present(now_ms);
+}
+
+void MachineScreen::Render() {
+    screen_.ConvertToArgb(frame_.data(), kScreenWidth);
+    if (overlay_.visible) {
+        CompositePointer(frame_.data(), kScreenWidth, kScreenHeight, kScreenWidth, overlay_.x,
+                         overlay_.y);
+    }
+}
+
+void MachineScreen::Present(std::uint64_t now_ms) {
+    Render();
+    host_->Present(frame_.data());
+    pacer_.Presented(Current(), now_ms);
+}
+
+void MachineScreen::KeyDown(const PcKeyEvent& key) {
+    keyboard_.KeyDown(key, pumpNow_ms_);
+}
+
+void MachineScreen::HostRepeat() {
+    keyboard_.HostRepeat();
+}
+
+void MachineScreen::KeyUp(int usage) {
+    keyboard_.KeyUp(usage);
+}
+
+void MachineScreen::TextInput(std::string_view utf8) {
+    keyboard_.TextInput(utf8);
+}
+
+void MachineScreen::FocusLost() {
+    keyboard_.FocusLost();
+}
+
+void MachineScreen::PointerMoved(int x, int y) {
+    pointer_.x = std::clamp(x, 0, kScreenWidth - 1);
+    pointer_.y = std::clamp(y, 0, kScreenHeight - 1);
+    ++pointer_.moves;
+}
+
+void MachineScreen::ButtonDown(int buttonBit) {
+    pointer_.buttons |= buttonBit & 0x7;
+}
+
+void MachineScreen::ButtonUp(int buttonBit) {
+    pointer_.buttons &= ~buttonBit;
+}
+
+void MachineScreen::RedrawNeeded() {
+    pacer_.ForceRedraw();
+}
+
+void MachineScreen::CloseRequested() {
+    Exit(0);
+}
+
+}  // namespace tvq

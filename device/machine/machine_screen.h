@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device/graphics_screen.h"
+#include "device/machine/frame_pacer.h"
+#include "device/machine/host.h"
+#include "device/machine/local_clock.h"
+#include "device/machine/pc_keyboard.h"
+#include "device/machine/pointer_sprite.h"
+#include "device/machine/software_screen.h"
+
+namespace tvq {
+
+// The GraphicsScreen of every host: screen memory, keyboard, clock and pointer state here,
+// the window (or canvas), events, sound and the way out in a Host.
+//
+// Nothing happens at construction; SetGraphicsMode opens the host (or ends the program with
+// one line on standard error). Every call services the host, cheaply rate-limited: events are
+// pumped at most every 2 ms and a changed picture is presented at most once a display frame,
+// so the picture stays current while the program busy-waits.
+//
+// Waiting, which the program never does itself:
+//  - PollKey with a key waiting returns it at once. With none, it presents what was drawn and
+//    waits on the host's events until input arrives or something falls due (the next
+//    typematic repeat, the host's housekeeping, a present held back by the frame limit), for
+//    at most 16 ms, or 1 ms while a mouse button is held (the program repeats a held button's
+//    command on every pass); then it answers.
+//  - SecondsSinceMidnight presents what was drawn and sleeps 1 ms, so the 0.1 s pause that
+//    busy-reads it costs little and stays 0.1 s within a few ms.
+class MachineScreen : public GraphicsScreen, private HostInput {
+public:
+    static constexpr int kIdleWait_ms = 16;
+    static constexpr int kButtonHeldWait_ms = 1;
+    static constexpr int kPumpInterval_ms = 2;
+
+    explicit MachineScreen(std::unique_ptr<Host> host);
+    MachineScreen(const MachineScreen&) = delete;
+    MachineScreen& operator=(const MachineScreen&) = delete;
+    ~MachineScreen() override;
+
+    void ClearScreen() override;
+    void SetGraphicsMode() override;
+    void SetPaletteEntry(int attribute, PaletteColor color) override;
+    void SetTextAttribute(int attribute) override;
+    void WriteText(int row, int column, std::string_view text) override;
+    void DrawLine(int x1, int y1, int x2, int y2, int attribute) override;
+    void DrawBox(int x1, int y1, int x2, int y2, int attribute) override;
+    void FillBox(int x1, int y1, int x2, int y2, int attribute) override;
+    void BorderFill(int x, int y, int paintAttribute, int borderAttribute) override;
+    std::string PollKey() override;
+    void Beep() override;
+    float SecondsSinceMidnight() override;
+    [[noreturn]] void EndProgram() override;
+
+    // For the mouse driver.
+    struct HostPointer {
+        int x = kScreenWidth / 2;  // screen pixels
+        int y = kScreenHeight / 2;
+        int buttons = 0;          // bit 0 left, bit 1 right, bit 2 middle
+        std::uint64_t moves = 0;  // bumped whenever the host reports a position
+    };
+    // Pumps events and presents, rate-limited like every other call.
+    void Service();
+    const HostPointer& Pointer() const { return pointer_; }
+    // The driver's pointer, drawn over the picture; a change is presented like a redraw.
+    void SetPointerOverlay(const PointerOverlay& overlay);
+    // Hides the host's cursor over the picture, now or once the host is open.
+    void HideHostCursor();
+
+    // For tests, tools and benchmarks.
+    // Converts, overlays and presents now, whatever changed and however recently.
+    void PresentNow();
+    // The last frame presented: 640 x 480 ARGB after palette conversion and pointer overlay.
+    const std::vector<std::uint32_t>& LastPresentedFrame() const { return frame_; }
+    std::uint64_t PresentCount() const { return pacer_.PresentCount(); }
+    int FrameInterval_ms() const { return pacer_.FrameInterval_ms(); }
+    bool HasWindow() const { return open_; }
+    const SoftwareScreen& Screen() const { return screen_; }
+    SoftwareScreen& Screen() { return screen_; }
+    Host& GetHost() { return *host_; }
+    const Host& GetHost() const { return *host_; }
+
+protected:
+    // The end of every run: the host closes and the process ends (a test host throws).
+    [[noreturn]] void Exit(int status);
+
+private:
+    // HostInput.
+    void KeyDown(const PcKeyEvent& key) override;
+    void HostRepeat() override;
+    void KeyUp(int usage) override;
+    void TextInput(std::string_view utf8) override;
+    void FocusLost() override;
+    void PointerMoved(int x, int y) override;
+    void ButtonDown(int buttonBit) override;
+    void ButtonUp(int buttonBit) override;
+    void RedrawNeeded() override;
+    void CloseRequested() override;
+
+    void Pump(std::uint64_t now_ms);
+    void PresentIfDue(std::uint64_t now_ms);
+    void Render();
+    void Present(std::uint64_t now_ms);
+    void WaitForInput();
+    FramePacer::Generations Current() const;
+
+    std::unique_ptr<Host> host_;
+    SoftwareScreen screen_{};
+    PcKeyboard keyboard_{};
+    LocalClock clock_{};
+    HostPointer pointer_{};
+    PointerOverlay overlay_{};
+    std::uint64_t overlayGeneration_ = 0;
+    FramePacer pacer_{};
+    std::vector<std::uint32_t> frame_ =
+        std::vector<std::uint32_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    std::uint64_t nextPump_ms_ = 0;
+    std::uint64_t pumpNow_ms_ = 0;
+    std::uint64_t hostDue_ms_ = kNever_ms;
+    bool open_ = false;
+    bool hideCursor_ = false;
+};
+
+}  // namespace tvq

@@ -1,0 +1,291 @@
+#include "device/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "device/sdl/quiet_stderr.h"
+#include "device/sdl/sdl_keys.h"
+
+namespace tvq {
+
+namespace {
+
+// Set by SIGINT and SIGTERM; the next pump ends the program, as closing the window does.
+volatile std::sig_atomic_t g_endRequested = 0;
+
+extern "C" void RequestEnd(int) {
+    g_endRequested = 1;
+}
+
+class SignalHandlers {
+public:
+    void Install() {
+        if (installed_) return;
+        struct sigaction action {};
+        action.sa_handler = &RequestEnd;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previousInt_);
+        sigaction(SIGTERM, &action, &previousTerm_);
+        installed_ = true;
+    }
+    void Restore() {
+        if (!installed_) return;
+        sigaction(SIGINT, &previousInt_, nullptr);
+        sigaction(SIGTERM, &previousTerm_, nullptr);
+        installed_ = false;
+    }
+
+private:
+    bool installed_ = false;
+    struct sigaction previousInt_ {};
+    struct sigaction previousTerm_ {};
+};
+
+SignalHandlers g_signals;
+
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+constexpr const char* kNoDesktop =
+    "no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are unset)";
+
+// The desktop video drivers to try: those whose display is named in the environment. Left
+// alone, SDL would fall back to its invisible off-screen driver and run without a window.
+std::string DesktopDrivers() {
+    std::string drivers;
+    if (IsSet("DISPLAY")) drivers = "x11";
+    if (IsSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
+}
+
+// Why SDL video did not start, in words a user can act on.
+std::string NoVideoReason(bool driverRequested) {
+    const bool x11 = IsSet("DISPLAY");
+    const bool wayland = IsSet("WAYLAND_DISPLAY");
+    const std::string x11Name = x11 ? std::string("DISPLAY=") + std::getenv("DISPLAY") : "";
+    const std::string waylandName =
+        wayland ? std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY") : "";
+    if (driverRequested) {
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        const bool desktopDriver =
+            std::strstr(driver, "x11") != nullptr || std::strstr(driver, "wayland") != nullptr;
+        if (desktopDriver && !x11 && !wayland) return kNoDesktop;
+        std::string reason = std::string("SDL video driver \"") + driver + "\" does not start";
+        if (x11) reason += " on " + x11Name;
+        return reason + " (" + SDL_GetError() + ")";
+    }
+    if (x11 && wayland) {
+        return "neither the X11 display " + x11Name + " nor the Wayland display " + waylandName +
+               " answers";
+    }
+    if (x11) return "the X11 display " + x11Name + " does not answer";
+    return "the Wayland display " + waylandName + " does not answer";
+}
+
+int ButtonBit(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT:
+            return 1;
+        case SDL_BUTTON_RIGHT:
+            return 2;
+        case SDL_BUTTON_MIDDLE:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+int ButtonBits(Uint32 sdlState) {
+    return ((sdlState & SDL_BUTTON_LMASK) != 0 ? 1 : 0) |
+           ((sdlState & SDL_BUTTON_RMASK) != 0 ? 2 : 0) |
+           ((sdlState & SDL_BUTTON_MMASK) != 0 ? 4 : 0);
+}
+
+}  // namespace
+
+SdlHost::SdlHost() {
+    g_signals.Install();
+}
+
+SdlHost::~SdlHost() {
+    Shutdown();
+}
+
+bool SdlHost::Open(std::string& error) {
+    // SDL's own signal handlers would turn SIGINT into a quit event; ours do that job.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // A colour mixer left open should not keep the desktop awake.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_APP_NAME, SdlPresenter::kTitle);
+    // The software renderer draws into the window's own surface, not into a GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const bool driverRequested = IsSet("SDL_VIDEODRIVER");  // e.g. dummy, for tests
+    if (!driverRequested) {
+        const std::string drivers = DesktopDrivers();
+        if (drivers.empty()) {
+            error = kNoDesktop;
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    int status = 0;
+    {
+        QuietStderr quiet;
+        status = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (status != 0) {
+        error = NoVideoReason(driverRequested);
+        return false;
+    }
+    videoInited_ = true;
+    if (!presenter_.Open(error)) return false;
+    SDL_StartTextInput();
+    beeper_.Open();
+    return true;
+}
+
+void SdlHost::PumpEvents(HostInput& input) {
+    if (g_endRequested != 0) input.CloseRequested();
+    if (!videoInited_) return;
+    // Pump once, then take what is queued: SDL_PollEvent would stop at the marker that a
+    // wait leaves ahead of the events it woke for, and the keys would land one pump late.
+    SDL_PumpEvents();
+    SDL_Event events[32];
+    for (;;) {
+        const int count = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (count <= 0) break;
+        for (int i = 0; i < count; ++i) HandleEvent(events[i], input);
+        if (count < 32) break;
+    }
+}
+
+void SdlHost::HandleEvent(const SDL_Event& event, HostInput& input) {
+    switch (event.type) {
+        case SDL_QUIT:
+            input.CloseRequested();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) input.CloseRequested();
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.FocusLost();
+            presenter_.HandleWindowEvent(event.window);
+            if (presenter_.NeedsRedraw()) input.RedrawNeeded();
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+            ForwardKeyEvent(event, input);
+            break;
+        case SDL_MOUSEMOTION: {
+            const ScreenPoint point = presenter_.MapWindowPoint(event.motion.x, event.motion.y);
+            input.PointerMoved(point.x, point.y);
+            // Keeps the buttons right even if a press or release went astray.
+            const int now = ButtonBits(event.motion.state);
+            if ((now & ~buttons_) != 0) input.ButtonDown(now & ~buttons_);
+            if ((buttons_ & ~now) != 0) input.ButtonUp(buttons_ & ~now);
+            buttons_ = now;
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const ScreenPoint point = presenter_.MapWindowPoint(event.button.x, event.button.y);
+            input.PointerMoved(point.x, point.y);
+            const int bit = ButtonBit(event.button.button);
+            if (bit == 0) break;
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                buttons_ |= bit;
+                input.ButtonDown(bit);
+            } else {
+                buttons_ &= ~bit;
+                input.ButtonUp(bit);
+            }
+            break;
+        }
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            presenter_.TexturesLost();  // the texture's contents are gone
+            input.RedrawNeeded();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlHost::WaitForEvents(int timeout_ms) {
+    if (timeout_ms <= 0) return;
+    if (!videoInited_) {
+        SDL_Delay(static_cast<Uint32>(timeout_ms));
+        return;
+    }
+    SDL_WaitEventTimeout(nullptr, timeout_ms);
+}
+
+void SdlHost::Sleep(int duration_ms) {
+    SDL_Delay(static_cast<Uint32>(std::max(0, duration_ms)));
+}
+
+std::uint64_t SdlHost::Now_ms() {
+    return SDL_GetTicks64();
+}
+
+void SdlHost::Present(const std::uint32_t* argb) {
+    presenter_.Upload(argb);
+    presenter_.Present();
+}
+
+void SdlHost::Beep() {
+    beeper_.Beep();
+}
+
+std::uint64_t SdlHost::Tick(std::uint64_t now_ms) {
+    beeper_.Idle();
+    if (!beeper_.Playing()) return kNever_ms;
+    // Wake when the tone is over, so that the device is paused and costs nothing.
+    const double remaining_ms = std::ceil(beeper_.RemainingTone_s() * 1000.0);
+    return now_ms + std::max<std::uint64_t>(5, static_cast<std::uint64_t>(remaining_ms));
+}
+
+void SdlHost::HideCursor() {
+    if (videoInited_) SDL_ShowCursor(SDL_DISABLE);
+}
+
+void SdlHost::SetTitle(std::string_view title) {
+    if (presenter_.Window() != nullptr) SDL_SetWindowTitle(presenter_.Window(), std::string(title).c_str());
+}
+
+void SdlHost::CopyToClipboard(std::string_view text) {
+    if (videoInited_) SDL_SetClipboardText(std::string(text).c_str());
+}
+
+// Cleans up the host, then leaves at once. The process's exit-time work is skipped on
+// purpose: nothing of ours needs it, and by then SDL has unloaded the libraries it opened at
+// run time (X11 input methods, audio back-ends), whose never-freed caches a leak checker
+// would otherwise report as ours.
+void SdlHost::Exit(int status) {
+    Shutdown();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+void SdlHost::Shutdown() {
+    beeper_.Close();
+    presenter_.Close();
+    if (videoInited_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoInited_ = false;
+    }
+    SDL_Quit();
+    g_signals.Restore();
+}
+
+}  // namespace tvq

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "device/machine/host.h"
+#include "device/sdl/sdl_beeper.h"
+#include "device/sdl/sdl_presenter.h"
+
+namespace tvq {
+
+// The desktop host: an SDL2 window on X11 or Wayland, its events, SDL audio for the beep,
+// and the desktop's ways out (closing the window, SIGINT and SIGTERM end the program like E;
+// no display ends it with one line and status 1).
+class SdlHost final : public Host {
+public:
+    // The signal handlers go in at once, so that a signal during start-up ends the program
+    // in the same orderly way.
+    SdlHost();
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+    ~SdlHost() override;
+
+    bool Open(std::string& error) override;
+    void PumpEvents(HostInput& input) override;
+    void WaitForEvents(int timeout_ms) override;
+    void Sleep(int duration_ms) override;
+    std::uint64_t Now_ms() override;
+    void Present(const std::uint32_t* argb) override;
+    int FrameInterval_ms() const override { return presenter_.FrameInterval_ms(); }
+    void Beep() override;
+    std::uint64_t Tick(std::uint64_t now_ms) override;
+    void HideCursor() override;
+    void SetTitle(std::string_view title) override;
+    void CopyToClipboard(std::string_view text) override;
+    [[noreturn]] void Exit(int status) override;
+
+    SdlPresenter& Presenter() { return presenter_; }
+    const SdlPresenter& Presenter() const { return presenter_; }
+    const SdlBeeper& Beeper() const { return beeper_; }
+
+private:
+    void HandleEvent(const SDL_Event& event, HostInput& input);
+    void Shutdown();
+
+    SdlPresenter presenter_{};
+    SdlBeeper beeper_{};
+    int buttons_ = 0;  // as last reported to the machine
+    bool videoInited_ = false;
+};
+
+}  // namespace tvq
