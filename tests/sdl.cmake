@@ -4,4 +4,5 @@ tvq_add_test(sdl_tests
     sdl/sdl_keys_test.cpp
     sdl/sdl_screen_test.cpp
     sdl/sdl_mouse_driver_test.cpp
+    sdl/sdl_waiting_test.cpp
   LIBS device_sdl)

@@ -1,0 +1,244 @@
+// The machine's waiting policy and presenting, against a host whose clock and events the test
+// controls: an idle PollKey waits on the host's events for at most 16 ms, less when something
+// falls due, 1 ms while a button is held, and presents what was drawn before it waits.
+#include "device/machine/machine_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tvq {
+namespace {
+
+// A host on simulated time. Events are scheduled at a time and delivered by the first pump
+// at or after it; a wait ends early when one falls due.
+class FakeHost final : public Host {
+public:
+    struct Scheduled {
+        std::uint64_t at_ms = 0;
+        std::function<void(HostInput&)> deliver;
+    };
+
+    bool Open(std::string&) override { return true; }
+    void PumpEvents(HostInput& input) override {
+        log.push_back("pump");
+        for (std::size_t i = 0; i < events.size();) {
+            if (events[i].at_ms <= now_ms) {
+                auto deliver = events[i].deliver;
+                events.erase(events.begin() + static_cast<std::ptrdiff_t>(i));
+                deliver(input);
+            } else {
+                ++i;
+            }
+        }
+    }
+    void WaitForEvents(int timeout_ms) override {
+        waits.push_back(timeout_ms);
+        log.push_back("wait " + std::to_string(timeout_ms));
+        std::uint64_t until = now_ms + static_cast<std::uint64_t>(timeout_ms);
+        for (const Scheduled& e : events) until = std::min(until, std::max(e.at_ms, now_ms));
+        now_ms = until;
+    }
+    void Sleep(int duration_ms) override {
+        log.push_back("sleep " + std::to_string(duration_ms));
+        now_ms += static_cast<std::uint64_t>(duration_ms);
+    }
+    std::uint64_t Now_ms() override { return now_ms; }
+    void Present(const std::uint32_t* argb) override {
+        log.push_back("present");
+        presentTimes.push_back(now_ms);
+        lastTopLeft = argb[0];
+    }
+    int FrameInterval_ms() const override { return 16; }
+    void Beep() override { beepEnd_ms = now_ms + 200; }
+    std::uint64_t Tick(std::uint64_t now) override {
+        if (beepEnd_ms != kNever_ms && now >= beepEnd_ms) beepEnd_ms = kNever_ms;
+        return beepEnd_ms;
+    }
+    void HideCursor() override {}
+    void SetTitle(std::string_view) override {}
+    void CopyToClipboard(std::string_view) override {}
+    [[noreturn]] void Exit(int) override { throw ProgramEnded{}; }
+
+    void At(std::uint64_t at_ms, std::function<void(HostInput&)> deliver) {
+        events.push_back({at_ms, std::move(deliver)});
+    }
+
+    std::uint64_t now_ms = 1000;
+    std::uint64_t beepEnd_ms = kNever_ms;
+    std::vector<Scheduled> events;
+    std::vector<int> waits;
+    std::vector<std::uint64_t> presentTimes;
+    std::vector<std::string> log;
+    std::uint32_t lastTopLeft = 0;
+};
+
+PcKeyEvent KeyG() {
+    PcKeyEvent key;
+    key.usage = usage::kA + ('g' - 'a');
+    key.symbol = U'g';
+    key.text = "g";
+    return key;
+}
+
+PcKeyEvent KeyUp() {
+    PcKeyEvent key;
+    key.usage = usage::kUp;
+    return key;
+}
+
+// A machine in graphics mode on a fake host, its start-up frame long presented.
+struct FakeMachine {
+    FakeMachine() {
+        auto owned = std::make_unique<FakeHost>();
+        host = owned.get();
+        screen = std::make_unique<MachineScreen>(std::move(owned));
+        screen->SetGraphicsMode();
+        host->now_ms += 100;
+        host->log.clear();
+        host->waits.clear();
+    }
+    FakeHost* host = nullptr;
+    std::unique_ptr<MachineScreen> screen;
+};
+
+class MachineScreenTest : public ::testing::Test {
+protected:
+    FakeMachine machine_;
+    FakeHost* host_ = machine_.host;
+    MachineScreen* screen_ = machine_.screen.get();
+};
+
+TEST_F(MachineScreenTest, AWaitingKeyIsReturnedWithoutWaiting) {
+    host_->At(host_->now_ms, [](HostInput& in) { in.KeyDown(KeyG()); });
+    host_->now_ms += 5;  // the next call pumps
+    EXPECT_EQ(screen_->PollKey(), "g");
+    EXPECT_TRUE(host_->waits.empty());
+}
+
+TEST_F(MachineScreenTest, AnIdlePollWaitsAtMostSixteenMilliseconds) {
+    const std::uint64_t start = host_->now_ms;
+    EXPECT_EQ(screen_->PollKey(), "");
+    ASSERT_EQ(host_->waits.size(), 1u);
+    EXPECT_EQ(host_->waits[0], 16);
+    EXPECT_EQ(host_->now_ms - start, 16u);
+}
+
+TEST_F(MachineScreenTest, AKeyArrivingDuringTheWaitEndsItAndIsReturned) {
+    const std::uint64_t start = host_->now_ms;
+    host_->At(start + 4, [](HostInput& in) { in.KeyDown(KeyG()); });
+    EXPECT_EQ(screen_->PollKey(), "g");
+    EXPECT_EQ(host_->now_ms - start, 4u);
+}
+
+TEST_F(MachineScreenTest, TheWaitEndsWhenSomethingFallsDue) {
+    struct Case {
+        const char* what;
+        std::function<void(FakeHost&, MachineScreen&)> arrange;
+        int expectedWait_ms;
+    };
+    const Case cases[] = {
+        {"a held button: the program repeats its command every pass",
+         [](FakeHost& host, MachineScreen& screen) {
+             host.At(host.now_ms, [](HostInput& in) { in.ButtonDown(1); });
+             screen.Service();
+         },
+         1},
+        {"the next typematic repeat of a held key, 500 ms after the press",
+         [](FakeHost& host, MachineScreen& screen) {
+             host.At(host.now_ms, [](HostInput& in) { in.KeyDown(KeyUp()); });
+             EXPECT_EQ(screen.PollKey(), std::string("\0H", 2));
+             host.now_ms += 492;
+         },
+         8},
+        {"the host's housekeeping: the end of a beep",
+         [](FakeHost& host, MachineScreen& screen) {
+             screen.Beep();
+             host.now_ms += 195;
+         },
+         5},
+    };
+    for (const Case& c : cases) {
+        FakeMachine fixture;
+        c.arrange(*fixture.host, *fixture.screen);
+        fixture.host->waits.clear();
+        fixture.screen->PollKey();
+        ASSERT_FALSE(fixture.host->waits.empty()) << c.what;
+        EXPECT_EQ(fixture.host->waits.front(), c.expectedWait_ms) << c.what;
+    }
+}
+
+TEST_F(MachineScreenTest, TheTypematicRepeatArrivesOnTimeFromAnIdlePoll) {
+    const std::uint64_t pressed = host_->now_ms;
+    host_->At(pressed, [](HostInput& in) { in.KeyDown(KeyUp()); });
+    ASSERT_EQ(screen_->PollKey(), std::string("\0H", 2));
+    std::string key;
+    while (key.empty() && host_->now_ms < pressed + 1000) key = screen_->PollKey();
+    EXPECT_EQ(key, std::string("\0H", 2));
+    EXPECT_EQ(host_->now_ms - pressed, 500u);
+}
+
+// Draws right after a pump, so that only the next wait can present it.
+void DrawBetweenPumps(FakeHost& host, MachineScreen& screen) {
+    screen.PresentNow();
+    host.now_ms += 20;
+    screen.Service();
+    screen.FillBox(0, 0, 9, 9, ATTR_WHITE);
+}
+
+TEST_F(MachineScreenTest, WhatWasDrawnIsPresentedBeforeTheWait) {
+    DrawBetweenPumps(*host_, *screen_);
+    host_->log.clear();
+    screen_->PollKey();
+    ASSERT_GE(host_->log.size(), 2u);
+    EXPECT_EQ(host_->log[0], "present");
+    EXPECT_EQ(host_->log[1], "wait 16");
+    EXPECT_EQ(host_->lastTopLeft, 0xFFFFFFFFu);
+}
+
+TEST_F(MachineScreenTest, AChangeHeldBackByTheFrameLimitIsShownByItsDeadline) {
+    screen_->PresentNow();
+    const std::uint64_t presented = host_->now_ms;
+    screen_->SetPaletteEntry(ATTR_MIX, MakePaletteColor(63, 0, 0));  // in the same frame
+    host_->presentTimes.clear();
+    host_->waits.clear();
+    screen_->PollKey();  // the program only polls keys
+    ASSERT_EQ(host_->presentTimes.size(), 1u);
+    EXPECT_EQ(host_->presentTimes[0], presented + 16);
+    EXPECT_EQ(host_->waits.front(), 16);
+}
+
+TEST_F(MachineScreenTest, ThePauseSleepsAMillisecondAfterPresenting) {
+    DrawBetweenPumps(*host_, *screen_);
+    host_->log.clear();
+    screen_->SecondsSinceMidnight();
+    std::vector<std::string> order;
+    for (const std::string& line : host_->log) {
+        if (line != "pump") order.push_back(line);
+    }
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], "present");
+    EXPECT_EQ(order[1], "sleep 1");
+}
+
+TEST_F(MachineScreenTest, NothingIsPresentedWhileNothingChanges) {
+    screen_->PresentNow();
+    host_->presentTimes.clear();
+    for (int i = 0; i < 50; ++i) {
+        screen_->PollKey();
+        screen_->SecondsSinceMidnight();
+    }
+    EXPECT_TRUE(host_->presentTimes.empty());
+}
+
+TEST_F(MachineScreenTest, ClosingTheWindowEndsTheProgram) {
+    host_->At(host_->now_ms, [](HostInput& in) { in.CloseRequested(); });
+    host_->now_ms += 5;
+    EXPECT_THROW(screen_->PollKey(), ProgramEnded);
+}
+
+}  // namespace
+}  // namespace tvq
