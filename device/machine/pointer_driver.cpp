@@ -50,7 +50,7 @@ void PointerDriver::Interrupt(std::int16_t interruptNumber, const MouseRegs& in,
             if (counter_ < 0) ++counter_;
             break;
         case MouseFunction::kHide:
-            // The counter is a 16-bit word in the original driver; stop there instead of
+            // The counter is a 16-bit word in a PC mouse driver; stop there instead of
             // overflowing.
             if (counter_ > std::numeric_limits<std::int16_t>::min()) --counter_;
             break;
