@@ -17,8 +17,9 @@ void HostMouseDriver::Interrupt(std::int16_t interruptNumber, const MouseRegs& i
         seenMoves_ = host.moves;
         driver_.HostMoved(host.x, host.y);
     }
-    driver_.SetHostButtons(host.buttons);
+    driver_.SetHostButtons(host.buttons | host.taps);
     driver_.Interrupt(interruptNumber, in, out);
+    if (in.ax == FunctionNumber(MouseFunction::kStatus)) screen_.ButtonsReported();
     if (in.ax == FunctionNumber(MouseFunction::kReset)) screen_.HideHostCursor();
     screen_.SetPointerOverlay({driver_.Visible(), driver_.X(), driver_.Y()});
 }

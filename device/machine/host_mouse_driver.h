@@ -11,7 +11,9 @@ class MachineScreen;
 
 // The mouse driver over the host's pointer in the machine's window: interrupt 51 with the
 // standard function numbers (see PointerDriver). Every call services the host first, so the
-// status is current. Once the program has reset the driver, the host's cursor is hidden over
+// status is current. A press the host released in the same batch of events (a tap) is
+// reported as down by the next status read, once; presses that last across polls are sampled
+// as they are. Once the program has reset the driver, the host's cursor is hidden over
 // the window and the driver draws its own arrow over the picture while its counter is 0;
 // before that, the host's cursor stays as it is.
 class HostMouseDriver final : public MouseInterrupt {

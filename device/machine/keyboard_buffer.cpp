@@ -10,6 +10,7 @@ void KeyboardBuffer::Press(int physicalKey, std::string_view key, std::uint64_t 
     repeatText_.assign(key);
     pressedAt_ms_ = now_ms;
     repeatsDone_ = 0;
+    repeatQueued_ = false;
     if (!key.empty()) Push(key);
 }
 
@@ -35,14 +36,19 @@ void KeyboardBuffer::ReleaseAll() {
 void KeyboardBuffer::Tick(std::uint64_t now_ms) {
     if (!repeating_ || repeatText_.empty()) return;
     if (now_ms < pressedAt_ms_ + kRepeatDelayMs) return;
-    // Repeats due so far, counted directly so that a long gap between ticks costs nothing
-    // more than a full buffer.
+    // Repeats due so far, counted directly so that a long gap between ticks costs nothing.
     const std::uint64_t sinceFirst_ms = now_ms - pressedAt_ms_ - kRepeatDelayMs;
     const std::uint64_t due = sinceFirst_ms * kRepeatPeriodDenominator / kRepeatPeriodNumerator + 1;
-    const std::uint64_t fresh = due - repeatsDone_;
+    if (due == repeatsDone_) return;
     repeatsDone_ = due;
-    const std::uint64_t pushes = std::min<std::uint64_t>(fresh, kCapacity);
-    for (std::uint64_t i = 0; i < pushes; ++i) Push(repeatText_);
+    // Repeats that fall due while the last one still waits are dropped: a reader slower than
+    // the repeat never builds a backlog that would go on stepping after the release.
+    if (repeatQueued_ && popped_ <= lastRepeat_) return;
+    const std::uint64_t number = pushed_;
+    if (Push(repeatText_)) {
+        repeatQueued_ = true;
+        lastRepeat_ = number;
+    }
 }
 
 std::uint64_t KeyboardBuffer::NextRepeat_ms() const {
@@ -60,15 +66,18 @@ std::string KeyboardBuffer::Pop() {
     std::string key(slot.bytes.data(), slot.length);
     head_ = (head_ + 1) % kCapacity;
     --count_;
+    ++popped_;
     return key;
 }
 
-void KeyboardBuffer::Push(std::string_view key) {
-    if (count_ == kCapacity) return;  // a full buffer drops the key, as the PC's does
+bool KeyboardBuffer::Push(std::string_view key) {
+    if (count_ == kCapacity) return false;  // a full buffer drops the key, as the PC's does
     Slot& slot = ring_[(head_ + count_) % kCapacity];
     slot.length = static_cast<std::uint8_t>(std::min(key.size(), slot.bytes.size()));
     std::copy_n(key.begin(), slot.length, slot.bytes.begin());
     ++count_;
+    ++pushed_;
+    return true;
 }
 
 }  // namespace tvq

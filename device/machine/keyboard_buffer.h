@@ -11,9 +11,10 @@ namespace tvq {
 // The PC keyboard as the program sees it: a type-ahead buffer of 15 keys and the keyboard's
 // own typematic repeat. The host's key repeat is not used, so a held key behaves the same on
 // every desktop: the first repeat 500 ms after the press, then 10.9 per second. Only the most
-// recently pressed key repeats, and releasing it stops the repeat. Keys beyond the 15th are
-// dropped, so a held key stops within 1.5 s of its release while the program takes ten keys a
-// second.
+// recently pressed key repeats, and releasing it stops the repeat. A repeat is not queued
+// while an earlier repeat of the same press still waits unread, so a held key steps at the
+// reader's pace and stops within one key of its release, however long it was held. Keys
+// typed as separate presses queue up to 15; beyond that they are dropped.
 //
 // Times are milliseconds of any steady clock; physical keys are named by any integer that
 // stays the same from press to release (the SDL back-end uses the scancode).
@@ -38,7 +39,8 @@ public:
     // Stops any repeat, e.g. when the window loses the keyboard and releases cannot be seen.
     void ReleaseAll();
 
-    // Queues the repeats that have fallen due up to `now_ms`.
+    // Queues the repeat that has fallen due up to `now_ms`, unless an earlier one of the same
+    // press still waits.
     void Tick(std::uint64_t now_ms);
     // When the next repeat falls due, or kNoRepeat when no key repeats.
     std::uint64_t NextRepeat_ms() const;
@@ -50,7 +52,8 @@ public:
     std::size_t Size() const { return count_; }
 
 private:
-    void Push(std::string_view key);
+    // False when the buffer was full and the key dropped.
+    bool Push(std::string_view key);
 
     struct Slot {
         std::array<char, 2> bytes{};
@@ -59,12 +62,16 @@ private:
     std::array<Slot, kCapacity> ring_{};
     std::size_t head_ = 0;
     std::size_t count_ = 0;
+    std::uint64_t pushed_ = 0;  // keys ever queued; the n-th queued key is number n - 1
+    std::uint64_t popped_ = 0;  // keys ever taken
 
     bool repeating_ = false;  // a key is held and is the most recent press
     int repeatKey_ = 0;
     std::string repeatText_{};
     std::uint64_t pressedAt_ms_ = 0;
-    std::uint64_t repeatsDone_ = 0;  // repeats already generated for this press
+    std::uint64_t repeatsDone_ = 0;  // repeats already due for this press, queued or not
+    bool repeatQueued_ = false;      // a repeat of this press was queued
+    std::uint64_t lastRepeat_ = 0;   // the number of the last one queued (see pushed_)
 };
 
 }  // namespace tvq

@@ -1,9 +1,9 @@
-#include "device/machine/machine_screen.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+
+#include "device/machine/machine_screen.h"
 
 namespace tvq {
 
@@ -125,7 +125,7 @@ void MachineScreen::WaitForInput() {
     // Whatever the program drew is on screen before it waits, not one wait later.
     PresentIfDue(now_ms);
     std::uint64_t deadline_ms =
-        now_ms + (pointer_.buttons != 0 ? kButtonHeldWait_ms : kIdleWait_ms);
+        now_ms + ((pointer_.buttons | pointer_.taps) != 0 ? kButtonHeldWait_ms : kIdleWait_ms);
     deadline_ms = std::min(deadline_ms, keyboard_.NextRepeat_ms());
     deadline_ms = std::min(deadline_ms, hostDue_ms_);
     if (open_) deadline_ms = std::min(deadline_ms, pacer_.Deadline_ms(Current()));
@@ -136,6 +136,7 @@ void MachineScreen::WaitForInput() {
 void MachineScreen::Pump(std::uint64_t now_ms) {
     nextPump_ms_ = now_ms + kPumpInterval_ms;
     pumpNow_ms_ = now_ms;
+    pressedThisPump_ = 0;
     host_->PumpEvents(*this);
     keyboard_.Tick(now_ms);
     hostDue_ms_ = host_->Tick(now_ms);
@@ -192,9 +193,14 @@ void MachineScreen::PointerMoved(int x, int y) {
 
 void MachineScreen::ButtonDown(int buttonBit) {
     pointer_.buttons |= buttonBit & 0x7;
+    pressedThisPump_ |= buttonBit & 0x7;
 }
 
 void MachineScreen::ButtonUp(int buttonBit) {
+    // A release in the same batch as its press would leave nothing for the driver to see:
+    // such a tap is kept until a status read reports it.
+    pointer_.taps |= buttonBit & pressedThisPump_;
+    pressedThisPump_ &= ~buttonBit;
     pointer_.buttons &= ~buttonBit;
 }
 

@@ -61,12 +61,17 @@ public:
     struct HostPointer {
         int x = kScreenWidth / 2;  // screen pixels
         int y = kScreenHeight / 2;
-        int buttons = 0;          // bit 0 left, bit 1 right, bit 2 middle
+        int buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+        // Buttons pressed and released within one batch of host events (a touchpad tap, a
+        // synthetic click): they count as held until a status read has reported them once.
+        int taps = 0;
         std::uint64_t moves = 0;  // bumped whenever the host reports a position
     };
     // Pumps events and presents, rate-limited like every other call.
     void Service();
     const HostPointer& Pointer() const { return pointer_; }
+    // The driver's status read has reported the buttons, taps included: the taps are spent.
+    void ButtonsReported() { pointer_.taps = 0; }
     // The driver's pointer, drawn over the picture; a change is presented like a redraw.
     void SetPointerOverlay(const PointerOverlay& overlay);
     // Hides the host's cursor over the picture, now or once the host is open.
@@ -114,6 +119,7 @@ private:
     PcKeyboard keyboard_{};
     LocalClock clock_{};
     HostPointer pointer_{};
+    int pressedThisPump_ = 0;  // buttons that went down in the batch being pumped
     PointerOverlay overlay_{};
     std::uint64_t overlayGeneration_ = 0;
     FramePacer pacer_{};

@@ -74,9 +74,9 @@ TEST(KeyboardBufferTest, ReleaseStopsTheRepeatAndOnlyTheLatestKeyRepeats) {
     keys.Tick(1200);
     keys.Release(kDown);
     keys.Tick(5000);
-    // u: the press and repeats at 500 and 592; d: the press at 600 and repeats at 1100 and
-    // 1192; nothing after the release at 1200.
-    EXPECT_EQ(Drain(keys), (std::vector<std::string>{"u", "u", "u", "d", "d", "d"}));
+    // u: the press and the repeat at 500 (the one at 592 finds it unread); d: the press at
+    // 600 and the repeat at 1100 (1192 finds it unread); nothing after the release at 1200.
+    EXPECT_EQ(Drain(keys), (std::vector<std::string>{"u", "u", "d", "d"}));
 }
 
 TEST(KeyboardBufferTest, TextBoundAfterThePressRepeatsAndStrayBindsAreIgnored) {
@@ -109,7 +109,7 @@ TEST(KeyboardBufferTest, AHeldKeyStopsWithinOneAndAHalfSecondsOfRelease) {
     }
     keys.Release(kUp);
     keys.Tick(t);
-    EXPECT_GE(keys.Size(), KeyboardBuffer::kCapacity - 1);  // full but for the last key taken
+    EXPECT_LE(keys.Size(), 1u);  // no backlog: at most the one repeat not yet taken
     std::uint64_t lastKey_ms = t;
     for (; t < 10000; t += 100) {
         keys.Tick(t);
@@ -121,8 +121,8 @@ TEST(KeyboardBufferTest, AHeldKeyStopsWithinOneAndAHalfSecondsOfRelease) {
 TEST(KeyboardBufferTest, ALongGapBetweenTicksQueuesAtMostAFullBuffer) {
     KeyboardBuffer keys;
     keys.Press(kUp, "u", 0);
-    keys.Tick(1000u * 3600u);  // an hour without a tick
-    EXPECT_EQ(keys.Size(), KeyboardBuffer::kCapacity);
+    keys.Tick(1000u * 3600u);    // an hour without a tick
+    EXPECT_EQ(keys.Size(), 2u);  // the press and one repeat
     Drain(keys);
     keys.Tick(1000u * 3600u + 50);  // and the schedule goes on from there, not from zero
     EXPECT_LE(keys.Size(), 1u);
