@@ -11,6 +11,7 @@
 
 #include "device/sdl/quiet_stderr.h"
 #include "device/sdl/sdl_keys.h"
+#include "device/sdl/wayland_probe.h"
 
 namespace tvq {
 
@@ -132,10 +133,19 @@ bool SdlHost::Open(std::string& error) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const bool driverRequested = IsSet("SDL_VIDEODRIVER");  // e.g. dummy, for tests
     if (!driverRequested) {
-        const std::string drivers = DesktopDrivers();
+        std::string drivers = DesktopDrivers();
         if (drivers.empty()) {
             error = kNoDesktop;
             return false;
+        }
+        // SDL's Wayland start-up crashes on a compositor that offers no input seat.
+        if (IsSet("WAYLAND_DISPLAY") && ProbeWaylandSeat() == WaylandSeat::kNone) {
+            if (!IsSet("DISPLAY")) {
+                error = std::string("the Wayland display WAYLAND_DISPLAY=") +
+                        std::getenv("WAYLAND_DISPLAY") + " offers no input seat";
+                return false;
+            }
+            drivers = "x11";
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "device/sdl/window_fit.h"
+
 namespace tvq {
 
 namespace {
@@ -20,12 +22,15 @@ bool SdlPresenter::Open(std::string& error) {
     if (IsOpen()) return true;
     SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kScreenWidth, kScreenHeight};
-    int scale = FitScale(usable.w, usable.h);
+    usableWidth_ = usable.w;
+    usableHeight_ = usable.h;
+    // The frame is not known before the window is framed: room for it is kept.
+    scale_ = FramedFitScale(usable.w, usable.h, nullptr);
 
     // Created hidden and shown only once the renderer exists: a GL renderer may replace the
     // window with one of a GL visual, and a desktop (or a test) must never see the first one.
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kScreenWidth * scale, kScreenHeight * scale,
+                               kScreenWidth * scale_, kScreenHeight * scale_,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         error = Failed("cannot create the window");
@@ -47,6 +52,8 @@ bool SdlPresenter::Open(std::string& error) {
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
     }
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // Wayland gives a window no surface of its own to draw into: take what it has.
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) {
         error = Failed("cannot create a renderer for the window");
         Close();
@@ -61,21 +68,7 @@ bool SdlPresenter::Open(std::string& error) {
     }
     SDL_ShowWindow(window_);
 
-    // The usable area still contains the title bar and frame; once the window manager has
-    // told their size (known after the window is mapped), step down a scale if the framed
-    // window would not fit.
-    int top = 0;
-    int left = 0;
-    int bottom = 0;
-    int right = 0;
-    if (scale > 1 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
-        const int framed = FitScale(usable.w - left - right, usable.h - top - bottom);
-        if (framed < scale) {
-            scale = framed;
-            SDL_SetWindowSize(window_, kScreenWidth * scale, kScreenHeight * scale);
-            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        }
-    }
+    CheckFrame();
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
 
@@ -108,8 +101,34 @@ void SdlPresenter::UpdateGeometry() {
     }
 }
 
+// The usable area still contains the title bar and frame. Their real size arrives some time
+// after the window is shown (on X11 with the window manager's frame extents); if the framed
+// window then does not fit, the scale steps down, once.
+void SdlPresenter::CheckFrame() {
+    if (frameChecked_ || window_ == nullptr) return;
+    FrameExtents f;
+    if (SDL_GetWindowBordersSize(window_, &f.top, &f.left, &f.bottom, &f.right) != 0) {
+        frameChecked_ = true;  // never known (Wayland): the allowance stays
+        return;
+    }
+    if (f.top == 0 && f.left == 0 && f.bottom == 0 && f.right == 0) return;
+    frameChecked_ = true;
+    const int framed = FramedFitScale(usableWidth_, usableHeight_, &f);
+    if (framed >= scale_) return;
+    // Only a window still at the size it was given: one the user has resized stays.
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w != kScreenWidth * scale_ || h != kScreenHeight * scale_) return;
+    scale_ = framed;
+    SDL_SetWindowSize(window_, kScreenWidth * scale_, kScreenHeight * scale_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    needsRedraw_ = true;
+}
+
 void SdlPresenter::HandleWindowEvent(const SDL_WindowEvent& event) {
     if (window_ == nullptr || event.windowID != SDL_GetWindowID(window_)) return;
+    CheckFrame();
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
@@ -137,6 +156,7 @@ void SdlPresenter::Upload(const std::uint32_t* argb) {
 void SdlPresenter::Present() {
     needsRedraw_ = false;
     if (renderer_ == nullptr) return;
+    CheckFrame();
     // Read afresh at every present, so that the picture and the pointer mapping always work
     // from the same geometry.
     UpdateGeometry();

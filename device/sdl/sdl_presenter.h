@@ -22,7 +22,8 @@ public:
     SdlPresenter& operator=(const SdlPresenter&) = delete;
     ~SdlPresenter();
 
-    // Opens the window at the largest whole scale that fits the desktop. SDL video must be
+    // Opens the window at the largest whole scale at which it fits the desktop's usable area
+    // with its title bar and frame (window_fit.h). SDL video must be
     // initialised. On failure returns false with what failed in `error`.
     bool Open(std::string& error);
     void Close();
@@ -50,6 +51,7 @@ public:
 
 private:
     void UpdateGeometry();
+    void CheckFrame();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -59,6 +61,10 @@ private:
     int outputWidth_ = kScreenWidth;
     int outputHeight_ = kScreenHeight;
     int frameInterval_ms_ = 16;
+    int usableWidth_ = kScreenWidth;  // the desktop's usable area, frame included
+    int usableHeight_ = kScreenHeight;
+    int scale_ = 1;              // the scale the window was given
+    bool frameChecked_ = false;  // the real frame has been seen, or is never known
     bool needsRedraw_ = true;
 };
 

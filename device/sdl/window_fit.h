@@ -1,0 +1,26 @@
+#pragma once
+
+#include "device/machine/viewport.h"
+
+namespace tvq {
+
+// The space a window manager's title bar and frame take around the window.
+struct FrameExtents {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+};
+
+// Room kept for the title bar and frame while their real size is not known (on X11 until the
+// window manager has framed the window; on Wayland never).
+constexpr FrameExtents kDecorationAllowance{48, 8, 16, 8};
+
+// The whole scale at which the framed window fits into the desktop's usable area: with the
+// real frame when it is known, otherwise with the allowance.
+inline int FramedFitScale(int usableWidth, int usableHeight, const FrameExtents* frame) {
+    const FrameExtents& f = frame != nullptr ? *frame : kDecorationAllowance;
+    return FitScale(usableWidth - f.left - f.right, usableHeight - f.top - f.bottom);
+}
+
+}  // namespace tvq
