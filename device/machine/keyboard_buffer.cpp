@@ -29,6 +29,14 @@ void KeyboardBuffer::Release(int physicalKey) {
     if (repeating_ && physicalKey == repeatKey_) repeating_ = false;
 }
 
+void KeyboardBuffer::WithdrawRepeat(int physicalKey) {
+    if (!repeating_ || physicalKey != repeatKey_ || !repeatQueued_) return;
+    if (popped_ > lastRepeat_ || lastRepeat_ + 1 != pushed_) return;  // taken, or not the newest
+    --count_;
+    --pushed_;
+    repeatQueued_ = false;
+}
+
 void KeyboardBuffer::ReleaseAll() {
     repeating_ = false;
 }

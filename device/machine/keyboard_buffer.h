@@ -36,6 +36,10 @@ public:
     // A key that no physical key stays down for (e.g. the rest of a composed text).
     void Type(std::string_view key);
     void Release(int physicalKey);
+    // The key went up: if its last repeat still waits unread and nothing was queued after
+    // it, it is taken back, so that a key let go during the program's step takes no further
+    // step (and sounds no further beep). Call before Release.
+    void WithdrawRepeat(int physicalKey);
     // Stops any repeat, e.g. when the window loses the keyboard and releases cannot be seen.
     void ReleaseAll();
 

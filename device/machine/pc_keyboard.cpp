@@ -23,6 +23,7 @@ void PcKeyboard::HostRepeat() {
 
 void PcKeyboard::KeyUp(int usage) {
     nextText_ = NextText::kStandalone;
+    buffer_.WithdrawRepeat(usage);
     buffer_.Release(usage);
 }
 

@@ -19,6 +19,8 @@ public:
     void KeyDown(const PcKeyEvent& key, std::uint64_t now_ms);
     // The host repeated a held key on its own schedule: ignored, and so is its text.
     void HostRepeat();
+    // Stops the key's repeat and takes back its repeat that still waits unread: a held key
+    // takes no step after it is let go.
     void KeyUp(int usage);
     // Text typed by the layout, UTF-8.
     void TextInput(std::string_view utf8);

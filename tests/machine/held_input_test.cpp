@@ -116,13 +116,16 @@ struct HeldKey {
     int keysReadWhileHeld = 0;
     int keysReadAfterRelease = 0;
 };
-HeldKey HoldAndRead(std::uint64_t hold_ms, std::uint64_t period_ms) {
+HeldKey HoldAndRead(std::uint64_t hold_ms, std::uint64_t period_ms, bool withdraw) {
     KeyboardBuffer keys;
     HeldKey result;
     keys.Press(82, std::string("\0H", 2), 0);
     std::uint64_t nextRead_ms = 0;
     for (std::uint64_t t = 0; t < hold_ms + 5000; ++t) {
-        if (t == hold_ms) keys.Release(82);
+        if (t == hold_ms) {
+            if (withdraw) keys.WithdrawRepeat(82);
+            keys.Release(82);
+        }
         keys.Tick(t);
         if (t < nextRead_ms) continue;
         if (keys.Pop().empty()) continue;
@@ -135,8 +138,11 @@ HeldKey HoldAndRead(std::uint64_t hold_ms, std::uint64_t period_ms) {
 TEST(HeldKeyTest, StopsWithinOneStepOfReleaseAtAnyHoldLengthAndReaderPace) {
     for (const std::uint64_t hold_ms : {700u, 1500u, 5000u, 60000u}) {
         for (const std::uint64_t period_ms : {102u, 150u, 250u}) {
-            const HeldKey held = HoldAndRead(hold_ms, period_ms);
+            const HeldKey held = HoldAndRead(hold_ms, period_ms, false);
             EXPECT_LE(held.keysReadAfterRelease, 1)
+                << "held " << hold_ms << " ms, one key per " << period_ms << " ms";
+            // As the keyboard releases a key: the repeat not yet taken is withdrawn too.
+            EXPECT_EQ(HoldAndRead(hold_ms, period_ms, true).keysReadAfterRelease, 0)
                 << "held " << hold_ms << " ms, one key per " << period_ms << " ms";
             // It still steps at the reader's own pace while held: a skipped repeat costs at
             // most one repeat period (92 ms) on top of the reader's period.
@@ -166,6 +172,37 @@ TEST(HeldKeyTest, SeparatePressesStillQueueWhileARepeatWaits) {
     keys.Pop();
     keys.Tick(1700);  // 1683 is due and nothing waits
     EXPECT_EQ(keys.Pop(), "u");
+}
+
+TEST(HeldKeyTest, ReleaseWithdrawsOnlyTheNewestUnreadRepeatOfThatKey) {
+    KeyboardBuffer keys;
+    keys.Press(82, "u", 0);
+    keys.Tick(500);
+    keys.WithdrawRepeat(81);  // another key: nothing
+    EXPECT_EQ(keys.Size(), 2u);
+    keys.WithdrawRepeat(82);
+    keys.Release(82);
+    EXPECT_EQ(keys.Size(), 1u);  // the press stays
+    EXPECT_EQ(keys.Pop(), "u");
+
+    // A key typed after the repeat keeps it where it is.
+    keys.Press(82, "u", 1000);
+    keys.Tick(1500);
+    keys.Type("x");
+    keys.WithdrawRepeat(82);
+    keys.Release(82);
+    std::vector<std::string> got;
+    for (std::string k = keys.Pop(); !k.empty(); k = keys.Pop()) got.push_back(k);
+    EXPECT_EQ(got, (std::vector<std::string>{"u", "u", "x"}));
+
+    // A repeat already taken is not withdrawn twice (the next key stays).
+    keys.Press(82, "u", 2000);
+    keys.Tick(2500);
+    keys.Pop();
+    keys.Pop();
+    keys.Type("y");
+    keys.WithdrawRepeat(82);
+    EXPECT_EQ(keys.Pop(), "y");
 }
 
 }  // namespace
