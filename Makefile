@@ -3,7 +3,11 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test asan bench format clean
+WEB_DIR ?= build-web
+# Debian's emscripten finds its JavaScript modules only here.
+EMSDK_ENV = NODE_PATH=/usr/share/nodejs
+
+.PHONY: all deps configure build run test asan bench format clean web web-run web-bench
 
 all: build
 
@@ -19,8 +23,23 @@ build: configure
 run: build
 	@$(BUILD_DIR)/bin/telvardiquosmena
 
-test: build
+test: build web
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The program in a web page: $(WEB_DIR)/site/ is the whole site. The font generator comes
+# from the native build.
+web: configure
+	@cmake --build $(BUILD_DIR) --target fontgen -j $(JOBS) >/dev/null
+	@$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=MinSizeRel \
+	  -DTVQ_FONTGEN=$(abspath $(BUILD_DIR))/tools/fontgen >/dev/null
+	@$(EMSDK_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
+
+web-run: web
+	@echo "Serving $(WEB_DIR)/site/ on http://127.0.0.1:8000/ (Ctrl+C stops)"
+	@cd $(WEB_DIR)/site && exec python3 -m http.server 8000 --bind 127.0.0.1
+
+web-bench: web
+	@node tests/web/measure.mjs $(WEB_DIR)/site
 
 asan: deps
 	@cmake --preset asan >/dev/null
@@ -34,4 +53,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR) build-asan build-debug
+	@rm -rf $(BUILD_DIR) build-asan build-debug $(WEB_DIR)

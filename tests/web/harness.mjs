@@ -1,0 +1,275 @@
+// What the browser tests and the web benchmark share: the site on a private HTTP server, the
+// system's Chromium under puppeteer-core, and reading the canvas.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+export const kWidth = 640;
+export const kHeight = 480;
+
+// Skip (CTest's SKIP_RETURN_CODE) rather than fail when the pieces are not there.
+export const kSkip = 77;
+
+export async function loadPuppeteer() {
+  try {
+    return (await import('puppeteer-core')).default;
+  } catch (e) {
+    console.error('puppeteer-core is not installed (run scripts/install-deps): ' + e.message);
+    process.exit(kSkip);
+  }
+}
+
+// Chromium: TVQ_CHROMIUM, else `chromium` on PATH, else /usr/bin/chromium.
+export function findChromium() {
+  if (process.env.TVQ_CHROMIUM) return process.env.TVQ_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    const candidate = path.join(dir || '.', 'chromium');
+    try {
+      fs.accessSync(candidate, fs.constants.X_OK);
+      return candidate;
+    } catch {
+      // not here
+    }
+  }
+  return '/usr/bin/chromium';
+}
+
+// Serves the site folder on 127.0.0.1 at a free port; records every path asked for.
+export async function serveSite(siteDir) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const requested = [];
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    requested.push(url.pathname);
+    const name = url.pathname === '/' ? 'index.html' : url.pathname.slice(1);
+    const file = path.join(siteDir, name);
+    if (name.includes('/') || name.includes('..') || !fs.existsSync(file)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': types[path.extname(name)] || 'application/octet-stream',
+      'Cache-Control': 'no-store',
+    });
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  return { url, requested, close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+export async function launchBrowser(puppeteer) {
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tvq-chromium-'));
+  const args = [
+    '--headless',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    `--user-data-dir=${userDataDir}`,
+  ];
+  // Chromium's sandbox cannot start as root.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: findChromium(),
+    headless: true,
+    args,
+    userDataDir,
+    protocolTimeout: 60000,
+  });
+  const close = async () => {
+    await browser.close().catch(() => {});
+    fs.rmSync(userDataDir, { recursive: true, force: true });
+  };
+  return { browser, close };
+}
+
+// A fresh page on the site with the given viewport; fails the run on any script error or
+// console error, or on any request that leaves the site.
+export async function openPage(browser, site, viewport, problems) {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push('console error: ' + m.text());
+  });
+  page.on('request', (r) => {
+    if (!r.url().startsWith(site.url)) problems.push('request off the site: ' + r.url());
+  });
+  await page.setViewport(viewport);
+  await page.goto(site.url, { waitUntil: 'load' });
+  await page.bringToFront();
+  return page;
+}
+
+// The canvas's 640 x 480 pixels as 0xRRGGBB numbers.
+export async function canvasPixels(page) {
+  const base64 = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
+    let binary = '';
+    for (let i = 0; i < data.length; i += 4) {
+      binary += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+    }
+    return btoa(binary);
+  });
+  const bytes = Buffer.from(base64, 'base64');
+  const rgb = new Uint32Array(kWidth * kHeight);
+  for (let i = 0; i < rgb.length; ++i) {
+    rgb[i] = (bytes[3 * i] << 16) | (bytes[3 * i + 1] << 8) | bytes[3 * i + 2];
+  }
+  return rgb;
+}
+
+// Decodes an 8-bit-or-less indexed PNG (the goldens: index = attribute) into indices and
+// its palette as 0xRRGGBB.
+export function readIndexedPng(file) {
+  const data = fs.readFileSync(file);
+  let offset = 8;
+  let header = null;
+  let palette = [];
+  const idat = [];
+  while (offset < data.length) {
+    const length = data.readUInt32BE(offset);
+    const type = data.toString('latin1', offset + 4, offset + 8);
+    const body = data.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      header = { width: body.readUInt32BE(0), height: body.readUInt32BE(4), depth: body[8], colour: body[9] };
+    } else if (type === 'PLTE') {
+      for (let i = 0; i + 2 < body.length; i += 3) palette.push((body[i] << 16) | (body[i + 1] << 8) | body[i + 2]);
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    offset += 12 + length;
+  }
+  if (!header || header.colour !== 3 || header.depth > 8) throw new Error(file + ': not an indexed PNG');
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = Math.ceil((header.width * header.depth) / 8);
+  const indices = new Uint8Array(header.width * header.height);
+  let previous = new Uint8Array(stride);
+  for (let y = 0; y < header.height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const row = Uint8Array.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const left = i > 0 ? row[i - 1] : 0;
+      const up = previous[i];
+      const upLeft = i > 0 ? previous[i - 1] : 0;
+      let add = 0;
+      if (filter === 1) add = left;
+      else if (filter === 2) add = up;
+      else if (filter === 3) add = (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left);
+        const pb = Math.abs(p - up);
+        const pc = Math.abs(p - upLeft);
+        add = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      row[i] = (row[i] + add) & 0xff;
+    }
+    const perByte = 8 / header.depth;
+    const mask = (1 << header.depth) - 1;
+    for (let x = 0; x < header.width; ++x) {
+      const byte = row[Math.floor(x / perByte)];
+      const shift = 8 - header.depth * ((x % perByte) + 1);
+      indices[y * header.width + x] = (byte >> shift) & mask;
+    }
+    previous = row;
+  }
+  return { width: header.width, height: header.height, indices, palette };
+}
+
+// The 8 x 16 font the build compiled in (tools/fontgen's output), 256 glyphs of 16 rows.
+export function readFont(generatedCpp) {
+  const text = fs.readFileSync(generatedCpp, 'utf8');
+  const glyphs = [];
+  for (const match of text.matchAll(/\{\{((?:0x[0-9a-fA-F]{2}, ){15}0x[0-9a-fA-F]{2})\}\}/g)) {
+    glyphs.push(match[1].split(', ').map((v) => parseInt(v, 16)));
+  }
+  if (glyphs.length !== 256) throw new Error(generatedCpp + ': expected 256 glyphs');
+  return glyphs;
+}
+
+// A 6-bit palette level as the screen shows it in 8 bits.
+export function level8(level) {
+  return Math.floor((level * 255 + 31) / 63);
+}
+export function rgb6(red, green, blue) {
+  return (level8(red) << 16) | (level8(green) << 8) | level8(blue);
+}
+
+// Where the picture must be in a stage of cssWidth x cssHeight at the device pixel ratio:
+// the largest whole scale in device pixels, centred; below 640 x 480, the largest 4:3 fit.
+export function expectedPlacement(cssWidth, cssHeight, ratio) {
+  const w = Math.round(cssWidth * ratio);
+  const h = Math.round(cssHeight * ratio);
+  const scale = Math.min(Math.floor(w / kWidth), Math.floor(h / kHeight));
+  let pw;
+  let ph;
+  if (scale >= 1) {
+    pw = kWidth * scale;
+    ph = kHeight * scale;
+  } else if (w * kHeight <= h * kWidth) {
+    pw = w;
+    ph = Math.max(1, Math.floor((w * kHeight) / kWidth));
+  } else {
+    ph = h;
+    pw = Math.max(1, Math.floor((h * kWidth) / kHeight));
+  }
+  const x = Math.floor((w - pw) / 2);
+  const y = Math.floor((h - ph) / 2);
+  return { x: x / ratio, y: y / ratio, width: pw / ratio, height: ph / ratio };
+}
+
+export function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+export function gzipSize(file) {
+  return zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+}
+
+// Every process of the browser: the one puppeteer started and its descendants.
+export function processTree(rootPid) {
+  const children = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(entry));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const all = [];
+  const todo = [rootPid];
+  while (todo.length) {
+    const pid = todo.pop();
+    all.push(pid);
+    for (const child of children.get(pid) || []) todo.push(child);
+  }
+  return all;
+}
+
+// User + system CPU seconds of the processes (those that still exist).
+export function cpuSeconds(pids) {
+  const ticks = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
+  let total = 0;
+  for (const pid of pids) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      total += Number(fields[11]) + Number(fields[12]);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return total / ticks;
+}
