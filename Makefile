@@ -7,7 +7,7 @@ WEB_DIR ?= build-web
 # Debian's emscripten finds its JavaScript modules only here.
 EMSDK_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps configure build run test asan bench format clean web web-run web-bench
+.PHONY: all deps configure build run test asan bench format clean web web-run web-bench install package
 
 all: build
 
@@ -22,6 +22,16 @@ build: configure
 
 run: build
 	@$(BUILD_DIR)/bin/telvardiquosmena
+
+# `make install` (PREFIX, and DESTDIR for a staging root) and `make package`, the Debian
+# package $(BUILD_DIR)/telvardiquosmena_<version>_amd64.deb.
+PREFIX ?= /usr/local
+
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+package: build
+	@cmake --build $(BUILD_DIR) --target package
 
 test: build web
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

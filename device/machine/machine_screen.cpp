@@ -1,9 +1,11 @@
+#include "device/machine/machine_screen.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
-#include "device/machine/machine_screen.h"
+#include "device/machine/desktop_mix.h"
 
 namespace tvq {
 
@@ -20,6 +22,7 @@ void MachineScreen::ClearScreen() {
 
 void MachineScreen::SetGraphicsMode() {
     screen_.Reset();
+    mixProgrammed_ = false;
     if (!open_) {
         std::string error;
         if (!host_->Open(error)) {
@@ -28,6 +31,8 @@ void MachineScreen::SetGraphicsMode() {
             Exit(1);
         }
         open_ = true;
+        title_ = kWindowTitle;
+        host_->SetTitle(title_);
         pacer_.SetFrameInterval_ms(host_->FrameInterval_ms());
         if (hideCursor_) host_->HideCursor();
         PresentNow();
@@ -37,6 +42,7 @@ void MachineScreen::SetGraphicsMode() {
 
 void MachineScreen::SetPaletteEntry(int attribute, PaletteColor color) {
     screen_.SetPaletteEntry(attribute, color);
+    if ((attribute & 0x0F) == ATTR_MIX) mixProgrammed_ = true;
     Service();
 }
 
@@ -163,9 +169,21 @@ void MachineScreen::Present(std::uint64_t now_ms) {
     Render();
     host_->Present(frame_.data());
     pacer_.Presented(Current(), now_ms);
+    UpdateTitle();
+}
+
+void MachineScreen::UpdateTitle() {
+    std::string title =
+        mixProgrammed_ ? MixWindowTitle(screen_.PaletteEntry(ATTR_MIX)) : std::string(kWindowTitle);
+    if (title == title_) return;
+    title_ = std::move(title);
+    host_->SetTitle(title_);
 }
 
 void MachineScreen::KeyDown(const PcKeyEvent& key) {
+    if (open_ && mixProgrammed_ && IsCopyKey(key)) {
+        host_->CopyToClipboard(MixColorHex(screen_.PaletteEntry(ATTR_MIX)));
+    }
     keyboard_.KeyDown(key, pumpNow_ms_);
 }
 

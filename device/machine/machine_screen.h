@@ -32,6 +32,12 @@ namespace tvq {
 //    command on every pass); then it answers.
 //  - SecondsSinceMidnight presents what was drawn and sleeps 1 ms, so the 0.1 s pause that
 //    busy-reads it costs little and stays 0.1 s within a few ms.
+//
+// What the host adds for the desktop: the window's title is "telvardiquosmena" from the
+// mode's start, and "telvardiquosmena — #RRGGBB" (the mix as the desktop shows it) from the
+// first present after the program programs ATTR_MIX (start-up does, to 0), updated with the
+// presents, so at most once a display frame. Ctrl+C (the key-down the program gets as byte 3,
+// which it still gets) puts "#RRGGBB" on the host's clipboard.
 class MachineScreen : public GraphicsScreen, private HostInput {
 public:
     static constexpr int kIdleWait_ms = 16;
@@ -113,6 +119,7 @@ private:
     void Present(std::uint64_t now_ms);
     void WaitForInput();
     FramePacer::Generations Current() const;
+    void UpdateTitle();
 
     std::unique_ptr<Host> host_;
     SoftwareScreen screen_{};
@@ -130,6 +137,8 @@ private:
     std::uint64_t hostDue_ms_ = kNever_ms;
     bool open_ = false;
     bool hideCursor_ = false;
+    bool mixProgrammed_ = false;  // ATTR_MIX programmed since the mode was set
+    std::string title_{};         // as last given to the host
 };
 
 }  // namespace tvq

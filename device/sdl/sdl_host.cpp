@@ -12,6 +12,7 @@
 #include "device/sdl/quiet_stderr.h"
 #include "device/sdl/sdl_keys.h"
 #include "device/sdl/wayland_probe.h"
+#include "device/sdl/window_title.h"
 
 namespace tvq {
 
@@ -270,7 +271,7 @@ void SdlHost::HideCursor() {
 }
 
 void SdlHost::SetTitle(std::string_view title) {
-    if (presenter_.Window() != nullptr) SDL_SetWindowTitle(presenter_.Window(), std::string(title).c_str());
+    SetWindowTitleUtf8(presenter_.Window(), title);
 }
 
 void SdlHost::CopyToClipboard(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device/sdl/window_fit.h"
+#include "device/sdl/window_icon.h"
 
 namespace tvq {
 
@@ -66,6 +67,7 @@ bool SdlPresenter::Open(std::string& error) {
         Close();
         return false;
     }
+    SetIcon();
     SDL_ShowWindow(window_);
 
     CheckFrame();
@@ -82,6 +84,16 @@ bool SdlPresenter::Open(std::string& error) {
     UpdateGeometry();
     needsRedraw_ = true;
     return true;
+}
+
+// The program's own icon (window_icon.h); set on the window that will be shown, before it is.
+void SdlPresenter::SetIcon() {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(kWindowIconArgb), kWindowIconSize, kWindowIconSize, 32,
+        kWindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;  // the desktop's default icon then
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 void SdlPresenter::Close() {

@@ -52,6 +52,7 @@ public:
 private:
     void UpdateGeometry();
     void CheckFrame();
+    void SetIcon();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

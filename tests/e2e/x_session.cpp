@@ -266,8 +266,9 @@ ProgramUnderTest::~ProgramUnderTest() {
 unsigned long ProgramUnderTest::WaitForWindow(double timeout_s) {
     const auto start = Clock::now();
     while (SecondsSince(start) < timeout_s && Running()) {
+        // The title starts with the name; the mixed colour follows it.
         const std::string out =
-            server_.Xdotool({"search", "--onlyvisible", "--name", "^telvardiquosmena$"});
+            server_.Xdotool({"search", "--onlyvisible", "--name", "^telvardiquosmena"});
         std::istringstream lines(out);
         unsigned long id = 0;
         if (lines >> id) return id;

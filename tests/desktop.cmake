@@ -1,0 +1,33 @@
+# The program on the desktop: the mix in the title and on the clipboard (machine level and
+# end-to-end), and what installing and packaging put on the machine.
+tvq_add_test(desktop_tests SOURCES desktop/desktop_mix_test.cpp LIBS device_machine)
+
+find_package(X11 REQUIRED)
+tvq_add_test(desktop_e2e_tests
+  SOURCES desktop/desktop_e2e_test.cpp e2e/x_session.cpp
+  LIBS device_testing X11::X11 X11::Xfixes)
+add_dependencies(desktop_e2e_tests telvardiquosmena)
+
+set(TVQ_DESKTOP_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/desktop)
+set(TVQ_DESKTOP_SCRATCH ${CMAKE_BINARY_DIR}/test-output/desktop)
+add_test(NAME desktop.entry_validates
+         COMMAND desktop-file-validate ${PROJECT_SOURCE_DIR}/desktop/telvardiquosmena.desktop)
+# The component keeps the project's plain name (no domain to reverse): that one finding is
+# information, everything else must pass.
+add_test(NAME desktop.metainfo_validates
+         COMMAND appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info
+                 ${CMAKE_BINARY_DIR}/desktop/telvardiquosmena.metainfo.xml)
+add_test(NAME desktop.manual_page_has_no_warnings
+         COMMAND ${TVQ_DESKTOP_TESTS}/check_manual_page.sh
+                 ${CMAKE_BINARY_DIR}/desktop/telvardiquosmena.1)
+add_test(NAME desktop.install_puts_exactly_the_listed_files
+         COMMAND ${TVQ_DESKTOP_TESTS}/check_install.sh ${CMAKE_BINARY_DIR}
+                 ${TVQ_DESKTOP_SCRATCH}/install ${TVQ_DESKTOP_TESTS}/installed_files.txt)
+# A sanitized build is not what ships: its package would depend on the sanitizer runtimes.
+if(NOT TVQ_SANITIZE)
+  add_test(NAME desktop.package_holds_exactly_the_listed_files
+           COMMAND ${TVQ_DESKTOP_TESTS}/check_package.sh ${CMAKE_BINARY_DIR}
+                   ${TVQ_DESKTOP_SCRATCH}/package ${TVQ_DESKTOP_TESTS}/installed_files.txt
+                   ${PROJECT_VERSION})
+  set_tests_properties(desktop.package_holds_exactly_the_listed_files PROPERTIES TIMEOUT 300)
+endif()

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# check_install.sh <build-dir> <scratch-dir> <expected-list>: `cmake --install` into a fresh
+# prefix installs exactly the listed files, the executable executable.
+set -euo pipefail
+build=$1 scratch=$2 expected=$3
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cmake --install "$build" --prefix "$scratch/prefix" >"$scratch/install.log"
+(cd "$scratch/prefix" && find . \( -type f -o -type l \) -printf '%P\n' | LC_ALL=C sort) >"$scratch/installed.txt"
+LC_ALL=C sort "$expected" >"$scratch/expected.txt"
+diff -u "$scratch/expected.txt" "$scratch/installed.txt"
+test -x "$scratch/prefix/bin/telvardiquosmena"

@@ -1,0 +1,131 @@
+// The real program in a real window: what the desktop sees of it besides the picture. The
+// window's title follows the mix, Ctrl+C puts the mix on the clipboard without touching the
+// levels, and the window carries the program's own icon.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "device/graphics_screen.h"
+#include "device/machine/software_screen.h"
+#include "e2e/x_session.h"
+
+namespace tvq::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::uint32_t Rgb(PaletteColor color) {
+    return PaletteColorToArgb(color) & 0xFFFFFF;
+}
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+// On a 1024 x 768 screen the window holds the picture at scale 1: window pixel = screen pixel.
+class ProgramOnDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.Ok()) << "Xvfb did not start";
+        program_ = std::make_unique<ProgramUnderTest>(server_, TVQ_PROGRAM_PATH);
+        window_ = program_->WaitForWindow(15.0);
+        ASSERT_NE(window_, 0UL) << "no window appeared; output: " << program_->Output();
+        server_.Xdotool({"windowfocus", "--sync", std::to_string(window_)});
+        // Start-up has drawn everything once the divider of the buttons, its last stroke, shows.
+        ASSERT_TRUE(Eventually([&] {
+            const Picture p = server_.Grab(window_);
+            return p.width >= kScreenWidth && p.At(440, 420) == Rgb(MakePaletteColor(63, 63, 63));
+        })) << "the start-up screen never showed";
+    }
+
+    bool Eventually(const std::function<bool()>& condition, double timeout_s = 5.0) {
+        const auto start = Clock::now();
+        for (;;) {
+            if (condition()) return true;
+            if (std::chrono::duration<double>(Clock::now() - start).count() > timeout_s) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+    }
+
+    std::string Title() const {
+        return Trimmed(server_.Xdotool({"getwindowname", std::to_string(window_)}));
+    }
+
+    bool TitleBecomes(const std::string& expected) {
+        return Eventually([&] { return Title() == expected; });
+    }
+
+    std::string Clipboard() const {
+        return server_.Run({"timeout", "5", "xclip", "-o", "-selection", "clipboard"});
+    }
+
+    bool ClipboardBecomes(const std::string& expected) {
+        return Eventually([&] { return Clipboard() == expected; });
+    }
+
+    // One key after the other, slower than the program's 0.1 s step, so none waits long.
+    void Keys(const std::string& key, int times = 1) {
+        server_.Xdotool({"key", "--delay", "120", "--repeat", std::to_string(times), key});
+    }
+
+    std::uint32_t PixelAt(int x, int y) const { return server_.Grab(window_).At(x, y); }
+
+    XvfbServer server_{1024, 768};
+    std::unique_ptr<ProgramUnderTest> program_;
+    unsigned long window_ = 0;
+};
+
+const std::string kTitleStart = "telvardiquosmena \u2014 ";
+
+TEST_F(ProgramOnDesktop, TitleFollowsTheMixAndCtrlCCopiesItWithoutChangingTheLevels) {
+    // Start-up programs the mix to black at once.
+    EXPECT_TRUE(TitleBecomes(kTitleStart + "#000000")) << "title: " << Title();
+
+    Keys("g");
+    Keys("Up", 63);
+    EXPECT_TRUE(TitleBecomes(kTitleStart + "#00FF00")) << "title: " << Title();
+    const std::uint32_t green63 = Rgb(MakePaletteColor(0, 63, 0));
+    EXPECT_EQ(PixelAt(120, 200), green63) << "green bar";
+
+    Keys("ctrl+c");
+    EXPECT_TRUE(ClipboardBecomes("#00FF00")) << "clipboard: " << Clipboard();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(PixelAt(120, 200), green63) << "Ctrl+C changed the green level";
+    EXPECT_EQ(PixelAt(400, 100), green63) << "Ctrl+C changed the mix";
+    EXPECT_EQ(Title(), kTitleStart + "#00FF00");
+
+    Keys("z");
+    EXPECT_TRUE(TitleBecomes(kTitleStart + "#000000")) << "title: " << Title();
+    Keys("ctrl+c");
+    EXPECT_TRUE(ClipboardBecomes("#000000")) << "clipboard: " << Clipboard();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(PixelAt(120, 200), 0u) << "green bar after Z and Ctrl+C";
+    EXPECT_EQ(PixelAt(400, 100), 0u) << "swatch after Z and Ctrl+C";
+    EXPECT_EQ(Title(), kTitleStart + "#000000");
+}
+
+TEST_F(ProgramOnDesktop, WindowCarriesTheProgramsIcon) {
+    const std::string icon = server_.Run(
+        {"xprop", "-id", std::to_string(window_), "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"});
+    // "_NET_WM_ICON(CARDINAL) = 64, 64, <4096 pixels>" with the image, not "not found".
+    EXPECT_NE(icon.find("_NET_WM_ICON(CARDINAL) = 64, 64, "), std::string::npos) << icon;
+    std::istringstream values(icon.substr(icon.find('=') + 1));
+    int count = 0;
+    int opaque = 0;
+    for (std::string value; std::getline(values, value, ',');) {
+        if (++count > 2 && (std::stoul(value) >> 24) == 0xFF) ++opaque;
+    }
+    EXPECT_EQ(count, 2 + 64 * 64);
+    EXPECT_GT(opaque, 64 * 64 / 3) << "an icon of mostly nothing";
+}
+
+}  // namespace
+}  // namespace tvq::e2e

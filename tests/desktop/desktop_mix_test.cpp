@@ -1,0 +1,167 @@
+// What the machine adds for the desktop: the mixed colour in the window's title (updated with
+// the presents, so at most once a display frame) and on the clipboard with Ctrl+C, which still
+// reaches the program as byte 3.
+#include "device/machine/desktop_mix.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/machine/machine_screen.h"
+
+namespace tvq {
+namespace {
+
+// A host on a clock the test moves; key-downs queued by the test are delivered at the next
+// pump. It records every title and clipboard text it is given.
+class DesktopHost final : public Host {
+public:
+    bool Open(std::string&) override { return true; }
+    void PumpEvents(HostInput& input) override {
+        auto keys = std::move(pendingKeys);
+        pendingKeys.clear();
+        for (const PcKeyEvent& key : keys) input.KeyDown(key);
+    }
+    void WaitForEvents(int timeout_ms) override {
+        now_ms += static_cast<std::uint64_t>(timeout_ms);
+    }
+    void Sleep(int duration_ms) override { now_ms += static_cast<std::uint64_t>(duration_ms); }
+    std::uint64_t Now_ms() override { return now_ms; }
+    void Present(const std::uint32_t*) override {}
+    int FrameInterval_ms() const override { return 16; }
+    void Beep() override {}
+    std::uint64_t Tick(std::uint64_t) override { return kNever_ms; }
+    void HideCursor() override {}
+    void SetTitle(std::string_view title) override { titles.emplace_back(title); }
+    void CopyToClipboard(std::string_view text) override { clipboard.emplace_back(text); }
+    [[noreturn]] void Exit(int) override { throw ProgramEnded{}; }
+
+    std::uint64_t now_ms = 1000;
+    std::vector<PcKeyEvent> pendingKeys;
+    std::vector<std::string> titles;
+    std::vector<std::string> clipboard;
+};
+
+class DesktopMixTest : public ::testing::Test {
+protected:
+    DesktopMixTest() {
+        auto owned = std::make_unique<DesktopHost>();
+        host = owned.get();
+        screen = std::make_unique<MachineScreen>(std::move(owned));
+    }
+
+    // Moves the clock past one display frame and services the machine.
+    void NextFrame() {
+        host->now_ms += 17;
+        screen->Service();
+    }
+
+    // Delivers a key-down and returns the key string the program then polls.
+    std::string Press(const PcKeyEvent& key) {
+        host->pendingKeys.push_back(key);
+        host->now_ms += 3;  // past the pump interval
+        return screen->PollKey();
+    }
+
+    DesktopHost* host = nullptr;
+    std::unique_ptr<MachineScreen> screen;
+};
+
+PcKeyEvent Key(int usage, char32_t symbol, unsigned modifiers) {
+    PcKeyEvent key;
+    key.usage = usage;
+    key.symbol = symbol;
+    key.modifiers = modifiers;
+    return key;
+}
+
+constexpr int kUsageC = usage::kA + 2;
+
+TEST(MixColorHexTest, ConvertsEachLevelAsThePresenterDoes) {
+    struct Case {
+        int red, green, blue;
+        const char* hex;
+    };
+    for (const Case& c :
+         {Case{0, 0, 0, "#000000"}, Case{63, 63, 63, "#FFFFFF"}, Case{0, 63, 0, "#00FF00"},
+          Case{1, 32, 62, "#0482FB"}, Case{21, 42, 10, "#55AA28"}}) {
+        const PaletteColor mix = MakePaletteColor(c.red, c.green, c.blue);
+        EXPECT_EQ(MixColorHex(mix), c.hex) << c.red << "," << c.green << "," << c.blue;
+        EXPECT_EQ(MixWindowTitle(mix), std::string("telvardiquosmena \u2014 ") + c.hex);
+    }
+}
+
+TEST_F(DesktopMixTest, TitleIsTheNameUntilTheMixIsProgrammedThenFollowsIt) {
+    screen->SetGraphicsMode();
+    ASSERT_FALSE(host->titles.empty());
+    EXPECT_EQ(host->titles.back(), "telvardiquosmena");
+
+    // Other attributes, however often programmed, leave the title alone.
+    screen->SetPaletteEntry(ATTR_GREEN_BAR, MakePaletteColor(0, 40, 0));
+    NextFrame();
+    EXPECT_EQ(host->titles, std::vector<std::string>{"telvardiquosmena"});
+
+    screen->SetPaletteEntry(ATTR_MIX, 0);
+    NextFrame();
+    EXPECT_EQ(host->titles.back(), "telvardiquosmena \u2014 #000000");
+
+    screen->SetPaletteEntry(ATTR_MIX, MakePaletteColor(0, 63, 0));
+    NextFrame();
+    EXPECT_EQ(host->titles.back(), "telvardiquosmena \u2014 #00FF00");
+}
+
+TEST_F(DesktopMixTest, TitleChangesAtMostOnceADisplayFrame) {
+    screen->SetGraphicsMode();
+    NextFrame();
+    const std::size_t before = host->titles.size();
+    // A burst of mixes within one frame: one title, the last mix.
+    for (int level = 1; level <= 20; ++level) {
+        screen->SetPaletteEntry(ATTR_MIX, MakePaletteColor(level, 0, 0));
+    }
+    NextFrame();
+    ASSERT_EQ(host->titles.size(), before + 1);
+    EXPECT_EQ(host->titles.back(), MixWindowTitle(MakePaletteColor(20, 0, 0)));
+    // The same mix programmed again sets no title.
+    screen->SetPaletteEntry(ATTR_MIX, MakePaletteColor(20, 0, 0));
+    NextFrame();
+    EXPECT_EQ(host->titles.size(), before + 1);
+}
+
+TEST_F(DesktopMixTest, CtrlCCopiesTheMixAndStillReachesTheProgramAsByte3) {
+    screen->SetGraphicsMode();
+    screen->SetPaletteEntry(ATTR_MIX, MakePaletteColor(63, 0, 10));
+    EXPECT_EQ(Press(Key(kUsageC, U'c', keymod::kCtrl)), "\x03");
+    EXPECT_EQ(host->clipboard, std::vector<std::string>{"#FF0028"});
+}
+
+TEST_F(DesktopMixTest, OnlyCtrlWithTheLayoutsCCopies) {
+    struct Case {
+        const char* name;
+        PcKeyEvent key;
+        bool copies;
+    };
+    const Case cases[] = {
+        {"Ctrl+C", Key(kUsageC, U'c', keymod::kCtrl), true},
+        {"Ctrl+Shift+C", Key(kUsageC, U'c', keymod::kCtrl | keymod::kShift), true},
+        // A layout whose C is on another key: the layout decides, not the position.
+        {"Ctrl and the layout's c elsewhere", Key(usage::kA + 9, U'c', keymod::kCtrl), true},
+        {"Ctrl on the C position with another letter", Key(kUsageC, U'j', keymod::kCtrl), false},
+        {"C alone", Key(kUsageC, U'c', 0), false},
+        {"Ctrl+Alt+C", Key(kUsageC, U'c', keymod::kCtrl | keymod::kLeftAlt), false},
+        {"Alt+C", Key(kUsageC, U'c', keymod::kLeftAlt), false},
+        {"Ctrl+V", Key(usage::kA + 21, U'v', keymod::kCtrl), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsCopyKey(c.key), c.copies) << c.name;
+}
+
+TEST_F(DesktopMixTest, CtrlCBeforeTheMixIsProgrammedCopiesNothing) {
+    screen->SetGraphicsMode();
+    EXPECT_EQ(Press(Key(kUsageC, U'c', keymod::kCtrl)), "\x03");
+    EXPECT_TRUE(host->clipboard.empty());
+}
+
+}  // namespace
+}  // namespace tvq
