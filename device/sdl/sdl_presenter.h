@@ -11,8 +11,9 @@
 
 namespace tvq {
 
-// The window and the path from the machine's ARGB frame to it: streaming texture -> renderer,
-// scaled by whole numbers with nearest neighbour sampling and letterboxed.
+// The window and the path from the machine's ARGB frame to it, scaled by whole numbers with
+// nearest neighbour sampling and letterboxed: by default straight into the window's surface,
+// else (SDL_RENDER_DRIVER, or no such surface) streaming texture -> renderer.
 class SdlPresenter {
 public:
     static constexpr const char* kTitle = "telvardiquosmena";
@@ -27,7 +28,7 @@ public:
     // initialised. On failure returns false with what failed in `error`.
     bool Open(std::string& error);
     void Close();
-    bool IsOpen() const { return renderer_ != nullptr; }
+    bool IsOpen() const { return renderer_ != nullptr || surfacePath_; }
 
     // Keeps the geometry current and notes when the window needs painting again.
     void HandleWindowEvent(const SDL_WindowEvent& event);
@@ -35,7 +36,7 @@ public:
     void TexturesLost() { needsRedraw_ = true; }
     bool NeedsRedraw() const { return needsRedraw_; }
 
-    // Uploads a 640 x 480 ARGB frame.
+    // Uploads a 640 x 480 ARGB frame (on the surface path: draws it into the window's surface).
     void Upload(const std::uint32_t* argb);
     // Paints the last uploaded frame into the window and shows it.
     void Present();
@@ -47,9 +48,11 @@ public:
     int FrameInterval_ms() const { return frameInterval_ms_; }
 
     SDL_Window* Window() const { return window_; }
-    SDL_Renderer* Renderer() const { return renderer_; }
+    SDL_Renderer* Renderer() const { return renderer_; }  // null on the surface path
 
 private:
+    bool OpenDrawing(std::string& error);
+    void DrawIntoSurface(const std::uint32_t* argb);
     void UpdateGeometry();
     void CheckFrame();
     void SetIcon();
@@ -67,6 +70,7 @@ private:
     int scale_ = 1;              // the scale the window was given
     bool frameChecked_ = false;  // the real frame has been seen, or is never known
     bool needsRedraw_ = true;
+    bool surfacePath_ = false;  // drawing straight into the window's surface, no renderer
 };
 
 }  // namespace tvq

@@ -139,18 +139,35 @@ TEST_F(SdlScreenTest, PaletteChangeRecoloursPresentedPixelsWithoutRedraw) {
     EXPECT_LE(inPause_ms, screen_.FrameInterval_ms() + 10.0);
     EXPECT_EQ(Shown(150, 120), Argb(0, 63, 0));
 
-    // And the renderer really shows it: read back from the window's drawable.
+    // And the window really shows it: read back from its drawable (the window's own surface,
+    // or the renderer's output when a renderer draws).
     SDL_Renderer* renderer = screen_.Renderer();
+    SDL_Surface* surface = renderer == nullptr ? SDL_GetWindowSurface(screen_.Window()) : nullptr;
     int outW = 0;
     int outH = 0;
-    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    if (renderer != nullptr) {
+        SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    } else {
+        ASSERT_NE(surface, nullptr) << SDL_GetError();
+        outW = surface->w;
+        outH = surface->h;
+    }
     const int scale = std::min(outW / kScreenWidth, outH / kScreenHeight);
     const int originX = (outW - kScreenWidth * scale) / 2;
     const int originY = (outH - kScreenHeight * scale) / 2;
     std::uint32_t pixel = 0;
     const SDL_Rect at{originX + 150 * scale, originY + 120 * scale, 1, 1};
-    ASSERT_EQ(SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0)
-        << SDL_GetError();
+    if (renderer != nullptr) {
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0)
+            << SDL_GetError();
+    } else {
+        ASSERT_EQ(surface->format->BytesPerPixel, 4);
+        std::memcpy(
+            &pixel,
+            static_cast<const std::uint8_t*>(surface->pixels) + at.y * surface->pitch + at.x * 4,
+            sizeof pixel);
+        if (surface->format->Amask == 0) pixel |= 0xFF000000u;  // no alpha: opaque
+    }
     EXPECT_EQ(pixel, Argb(0, 63, 0));
 }
 
