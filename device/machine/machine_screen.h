@@ -31,7 +31,9 @@ namespace tvq {
 //    at most 16 ms, or 1 ms while a mouse button is held (the program repeats a held button's
 //    command on every pass); then it answers.
 //  - SecondsSinceMidnight presents what was drawn and sleeps 1 ms, so the 0.1 s pause that
-//    busy-reads it costs little and stays 0.1 s within a few ms.
+//    busy-reads it costs little and stays 0.1 s within a few ms. The time of day is local
+//    time read once at start, carried on by a steady clock (LocalClock), so a step of the
+//    wall clock neither stalls nor shortens a pause.
 //
 // What the host adds for the desktop: the window's title is "telvardiquosmena" from the
 // mode's start, and "telvardiquosmena — #RRGGBB" (the mix as the desktop shows it) from the
@@ -84,6 +86,9 @@ public:
     void HideHostCursor();
 
     // For tests, tools and benchmarks.
+    // Restarts the clock over `source` (which must outlive the screen): local time is read
+    // from it now and the steady clock carries it on.
+    void SetClockSource(ClockSource& source) { clock_ = LocalClock(source); }
     // Converts, overlays and presents now, whatever changed and however recently.
     void PresentNow();
     // The last frame presented: 640 x 480 ARGB after palette conversion and pointer overlay.

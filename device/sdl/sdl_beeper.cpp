@@ -26,7 +26,7 @@ void SdlBeeper::Open() {
     wanted.freq = 48000;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
-    wanted.samples = 1024;  // about 21 ms: the beep starts and stops promptly
+    wanted.samples = 512;  // about 11 ms: the beep starts, breaks and stops promptly
     wanted.callback = &SdlBeeper::Callback;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
@@ -39,8 +39,7 @@ void SdlBeeper::Open() {
 void SdlBeeper::Beep() {
     Open();
     if (device_ == 0) return;
-    // Restart the 0.2 s from now rather than queueing a second tone behind the first.
-    remaining_samples_.store(static_cast<int>(kDuration_s * sampleRate_hz_));
+    requests_.fetch_add(1);
     if (!playing_) {
         SDL_PauseAudioDevice(device_, 0);
         playing_ = true;
@@ -48,7 +47,9 @@ void SdlBeeper::Beep() {
 }
 
 void SdlBeeper::Idle() {
-    if (!playing_ || remaining_samples_.load(std::memory_order_relaxed) > 0) return;
+    if (!playing_) return;
+    // The audio thread stores what is left before it marks a request served.
+    if (requests_.load() != served_.load() || remaining_samples_.load() > 0) return;
     SDL_PauseAudioDevice(device_, 1);
     playing_ = false;
 }
@@ -64,10 +65,15 @@ void SdlBeeper::Close() {
     }
     playing_ = false;
     remaining_samples_.store(0);
+    served_.store(requests_.load());
+    phase_samples_ = 0;
+    break_samples_ = 0;
+    tone_samples_ = 0;
 }
 
 double SdlBeeper::RemainingTone_s() const {
     if (device_ == 0 || sampleRate_hz_ == 0) return 0.0;
+    if (requests_.load() != served_.load()) return kDuration_s;
     return static_cast<double>(remaining_samples_.load()) / sampleRate_hz_;
 }
 
@@ -75,17 +81,40 @@ void SdlBeeper::Callback(void* self, Uint8* stream, int length) {
     auto& beeper = *static_cast<SdlBeeper*>(self);
     auto* samples = reinterpret_cast<Sint16*>(stream);
     const int count = length / static_cast<int>(sizeof(Sint16));
-    int remaining = beeper.remaining_samples_.load();
-    const int tone = std::min(count, remaining);
-    for (int i = 0; i < tone; ++i) {
-        samples[i] = beeper.phase_samples_ < beeper.halfPeriod_samples_
-                         ? kAmplitude
-                         : static_cast<Sint16>(-kAmplitude);
-        if (++beeper.phase_samples_ >= 2 * beeper.halfPeriod_samples_) beeper.phase_samples_ = 0;
+    const int rate = beeper.sampleRate_hz_;
+    const unsigned requests = beeper.requests_.load();
+    if (requests != beeper.served_.load()) {
+        const int full = static_cast<int>(kDuration_s * rate);
+        const int pause = static_cast<int>(kBreak_s * rate);
+        if (beeper.break_samples_ > 0 || beeper.tone_samples_ > 0) {
+            // Sounding: cut it, and sound afresh after the break (which a beep during the
+            // break does not lengthen).
+            if (beeper.break_samples_ == 0) beeper.break_samples_ = pause;
+            beeper.tone_samples_ = full - beeper.break_samples_;
+        } else {
+            beeper.tone_samples_ = full;
+            beeper.phase_samples_ = 0;
+        }
+        beeper.remaining_samples_.store(beeper.break_samples_ + beeper.tone_samples_);
+        beeper.served_.store(requests);
     }
-    std::fill(samples + tone, samples + count, Sint16{0});
-    // A Beep in the meantime set a fresh 0.2 s; that one stands.
-    beeper.remaining_samples_.compare_exchange_strong(remaining, remaining - tone);
+    for (int i = 0; i < count; ++i) {
+        if (beeper.break_samples_ > 0) {
+            samples[i] = 0;
+            if (--beeper.break_samples_ == 0) beeper.phase_samples_ = 0;
+        } else if (beeper.tone_samples_ > 0) {
+            samples[i] = beeper.phase_samples_ < beeper.halfPeriod_samples_
+                             ? kAmplitude
+                             : static_cast<Sint16>(-kAmplitude);
+            if (++beeper.phase_samples_ >= 2 * beeper.halfPeriod_samples_) {
+                beeper.phase_samples_ = 0;
+            }
+            --beeper.tone_samples_;
+        } else {
+            samples[i] = 0;
+        }
+    }
+    beeper.remaining_samples_.store(beeper.break_samples_ + beeper.tone_samples_);
 }
 
 }  // namespace tvq

@@ -13,13 +13,29 @@
 #include "device/sdl/sdl_keys.h"
 #include "device/sdl/wayland_probe.h"
 #include "device/sdl/window_title.h"
+#include "device/sdl/x11_errors.h"
 
 namespace tvq {
 
 namespace {
 
-// Set by SIGINT and SIGTERM; the next pump ends the program, as closing the window does.
+// Set by SIGINT, SIGTERM and SIGHUP; the next pump ends the program, as closing the window
+// does.
 volatile std::sig_atomic_t g_endRequested = 0;
+
+// The host whose window is open, for the end that Xlib reports from inside its calls.
+SdlHost* g_openHost = nullptr;
+// The connection to the X server is gone: nothing may touch it on the way out.
+bool g_connectionLost = false;
+
+[[noreturn]] void EndOnLostConnection(const char* displayName) {
+    std::fprintf(stderr, "telvardiquosmena: lost the connection to the display %s\n",
+                 displayName != nullptr ? displayName : "");
+    g_connectionLost = true;
+    if (g_openHost != nullptr) g_openHost->Exit(1);
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
 
 extern "C" void RequestEnd(int) {
     g_endRequested = 1;
@@ -34,12 +50,20 @@ public:
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &previousInt_);
         sigaction(SIGTERM, &action, &previousTerm_);
+        sigaction(SIGHUP, &action, &previousHup_);
+        // A line written into a closed pipe fails with EPIPE; the status stays the program's.
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &previousPipe_);
         installed_ = true;
     }
     void Restore() {
         if (!installed_) return;
         sigaction(SIGINT, &previousInt_, nullptr);
         sigaction(SIGTERM, &previousTerm_, nullptr);
+        sigaction(SIGHUP, &previousHup_, nullptr);
+        sigaction(SIGPIPE, &previousPipe_, nullptr);
         installed_ = false;
     }
 
@@ -47,6 +71,8 @@ private:
     bool installed_ = false;
     struct sigaction previousInt_ {};
     struct sigaction previousTerm_ {};
+    struct sigaction previousHup_ {};
+    struct sigaction previousPipe_ {};
 };
 
 SignalHandlers g_signals;
@@ -150,6 +176,9 @@ bool SdlHost::Open(std::string& error) {
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
+    // Before SDL opens the display, so that SDL's own X error handlers hand on to ours.
+    g_openHost = this;
+    X11Errors::Install(&EndOnLostConnection);
     int status = 0;
     {
         QuietStderr quiet;
@@ -161,6 +190,7 @@ bool SdlHost::Open(std::string& error) {
     }
     videoInited_ = true;
     if (!presenter_.Open(error)) return false;
+    X11Errors::Watch(presenter_.Window());
     SDL_StartTextInput();
     beeper_.Open();
     return true;
@@ -178,6 +208,11 @@ void SdlHost::PumpEvents(HostInput& input) {
         if (count <= 0) break;
         for (int i = 0; i < count; ++i) HandleEvent(events[i], input);
         if (count < 32) break;
+    }
+    // Another client destroyed the window (Xlib reported it while SDL read the events).
+    if (X11Errors::WindowDestroyed()) {
+        std::fprintf(stderr, "telvardiquosmena: the window was destroyed\n");
+        Exit(1);
     }
 }
 
@@ -283,19 +318,24 @@ void SdlHost::CopyToClipboard(std::string_view text) {
 // run time (X11 input methods, audio back-ends), whose never-freed caches a leak checker
 // would otherwise report as ours.
 void SdlHost::Exit(int status) {
-    Shutdown();
     std::fflush(nullptr);
+    Shutdown();
     std::_Exit(status);
 }
 
 void SdlHost::Shutdown() {
     beeper_.Close();
-    presenter_.Close();
-    if (videoInited_) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        videoInited_ = false;
+    // With the X connection gone, SDL's video shutdown would only run into it again; the
+    // server has let go of the window already.
+    if (!g_connectionLost) {
+        presenter_.Close();
+        if (videoInited_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            videoInited_ = false;
+        }
+        SDL_Quit();
     }
-    SDL_Quit();
+    if (g_openHost == this) g_openHost = nullptr;
     g_signals.Restore();
 }
 

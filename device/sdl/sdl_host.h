@@ -11,8 +11,9 @@
 namespace tvq {
 
 // The desktop host: an SDL2 window on X11 or Wayland, its events, SDL audio for the beep,
-// and the desktop's ways out (closing the window, SIGINT and SIGTERM end the program like E;
-// no display ends it with one line and status 1).
+// and the desktop's ways out (closing the window, SIGINT, SIGTERM and SIGHUP end the program
+// like E; no display, a lost connection to it, or a window destroyed by another client end it
+// with one line and status 1; SIGPIPE is ignored).
 class SdlHost final : public Host {
 public:
     // The signal handlers go in at once, so that a signal during start-up ends the program

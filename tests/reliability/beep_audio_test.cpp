@@ -1,0 +1,161 @@
+// The beep on SDL's real audio path: the disk driver writes what would have been played to a
+// file, and the test finds the tones in it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "device/sdl/sdl_beeper.h"
+
+namespace tvq {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Tone {
+    std::size_t start = 0;  // first sample
+    std::size_t length = 0;
+    int crossings = 0;  // sign changes within it
+};
+
+// The runs of sound in 16-bit mono samples; a tone ends at the first silence longer than
+// `maxHole` samples (a square wave has none).
+std::vector<Tone> FindTones(const std::vector<std::int16_t>& samples, std::size_t maxHole = 4) {
+    std::vector<Tone> tones;
+    std::size_t i = 0;
+    while (i < samples.size()) {
+        if (samples[i] == 0) {
+            ++i;
+            continue;
+        }
+        Tone tone;
+        tone.start = i;
+        std::size_t last = i;
+        std::size_t j = i;
+        while (j < samples.size() && j - last <= maxHole) {
+            if (samples[j] != 0) {
+                if ((samples[j] > 0) != (samples[last] > 0)) ++tone.crossings;
+                last = j;
+            }
+            ++j;
+        }
+        tone.length = last + 1 - tone.start;
+        tones.push_back(tone);
+        i = last + 1;
+    }
+    return tones;
+}
+
+class BeepAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(TVQ_TEST_OUTPUT_DIR);
+        path_ = std::string(TVQ_TEST_OUTPUT_DIR) + "/beep-audio-" +
+                std::to_string(static_cast<long>(getpid())) + ".raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+        ASSERT_EQ(SDL_Init(0), 0);
+        beeper_.Open();
+        ASSERT_TRUE(beeper_.HasDevice()) << SDL_GetError();
+    }
+    void TearDown() override {
+        beeper_.Close();
+        SDL_Quit();
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+        if (!HasFailure()) std::filesystem::remove(path_);
+    }
+
+    // Lets `ms` pass while the host's loop would keep servicing the beeper.
+    void Run(double ms) {
+        const Clock::time_point start = Clock::now();
+        while (std::chrono::duration<double, std::milli>(Clock::now() - start).count() < ms) {
+            beeper_.Idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    // Beeps, and checks that the call returned at once.
+    void Beep() {
+        const Clock::time_point start = Clock::now();
+        beeper_.Beep();
+        const double took_ms =
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        EXPECT_LT(took_ms, 5.0);
+    }
+
+    std::vector<std::int16_t> Recorded() {
+        beeper_.Close();  // the audio thread has written its last buffer
+        std::ifstream in(path_, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+        std::vector<std::int16_t> samples(bytes.size() / 2);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            samples[i] =
+                static_cast<std::int16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                          (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+        }
+        return samples;
+    }
+
+    double Ms(std::size_t samples) const { return samples * 1000.0 / kRate; }
+
+    static constexpr int kRate = 48000;
+    std::string path_;
+    SdlBeeper beeper_;
+};
+
+TEST_F(BeepAudioTest, AHeldKeyAtALimitIsHeardAsABeepPerStep) {
+    // One beep on its own, then a key held at a limit: a beep every 100 ms for 1 s, then the
+    // release.
+    Run(100);
+    Beep();
+    Run(500);
+    const int kSteps = 10;
+    for (int i = 0; i < kSteps; ++i) {
+        Beep();
+        Run(100);
+    }
+    Run(400);
+    const std::vector<std::int16_t> samples = Recorded();
+    ASSERT_GT(samples.size(), static_cast<std::size_t>(kRate)) << "the disk file is short";
+    const std::vector<Tone> tones = FindTones(samples);
+    ASSERT_EQ(tones.size(), static_cast<std::size_t>(1 + kSteps))
+        << "one tone for the lone beep and one per step";
+
+    for (const Tone& tone : tones) {
+        // 800 Hz square wave: two sign changes a period.
+        const double hz = tone.crossings / 2.0 / (tone.length / static_cast<double>(kRate));
+        EXPECT_NEAR(hz, 800.0, 20.0) << "tone at " << Ms(tone.start) << " ms";
+    }
+    // The lone beep: 0.2 s.
+    EXPECT_NEAR(Ms(tones[0].length), 200.0, 2.0);
+    // The steps: each tone is cut by the next beep and followed by a short audible break.
+    for (int i = 1; i < kSteps; ++i) {
+        const double gap = Ms(tones[i + 1].start - (tones[i].start + tones[i].length));
+        EXPECT_GE(gap, 10.0) << "break before step " << i + 1;
+        EXPECT_LE(gap, 20.0) << "break before step " << i + 1;
+        const double onsets = Ms(tones[i + 1].start - tones[i].start);
+        EXPECT_GT(onsets, 60.0) << "steps " << i << " and " << i + 1;
+        EXPECT_LT(onsets, 140.0) << "steps " << i << " and " << i + 1;
+    }
+    // The first step's tone starts from silence (the lone beep was over); the last one runs
+    // to 0.2 s from its beep less the break, and then all is silent.
+    const Tone& last = tones.back();
+    EXPECT_NEAR(Ms(last.length), 185.0, 2.0);
+    const std::size_t lastBeep = last.start - static_cast<std::size_t>(0.015 * kRate);
+    EXPECT_LE(Ms(last.start + last.length - lastBeep), 250.0) << "silent within 0.25 s";
+    for (std::size_t i = last.start + last.length; i < samples.size(); ++i) {
+        ASSERT_EQ(samples[i], 0) << "sound after the release, at " << Ms(i) << " ms";
+    }
+}
+
+}  // namespace
+}  // namespace tvq

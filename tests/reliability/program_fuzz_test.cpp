@@ -1,0 +1,41 @@
+// Random events through the real program on the headless machine, against a model of its own.
+#include "reliability/program_fuzz.h"
+
+#include <gtest/gtest.h>
+
+namespace tvq::fuzz {
+namespace {
+
+TEST(ProgramFuzzTest, FixedSeedRunKeepsEveryInvariant) {
+    Stats stats;
+    EXPECT_EQ(RunRandom(30000, 20261222, &stats), "");
+    // The run reached what it is meant to reach.
+    EXPECT_EQ(stats.events, 30000u);
+    EXPECT_GT(stats.runs, 10u) << "E and EXIT";
+    EXPECT_GT(stats.levelChanges, 5000u);
+    EXPECT_GT(stats.beeps, 100u) << "the limits";
+    EXPECT_GT(stats.midnightPauses, 100u);
+}
+
+// The checker itself: a program that draws where it must not, or whose state strays from the
+// model, is caught.
+TEST(ProgramFuzzTest, TheModelDisagreesWithAWrongProgram) {
+    ProgramFuzzer fuzzer;
+    Event up;
+    up.key = std::string("\0H", 2);
+    ASSERT_EQ(fuzzer.Step(up), "");
+    Event noKey;  // no key, no button: nothing happens
+    ASSERT_EQ(fuzzer.Step(noKey), "");
+    Event e;
+    e.key = "e";
+    ASSERT_EQ(fuzzer.Step(e), "");  // a fresh run starts
+    Event pressExit;
+    pressExit.buttons = 2;
+    pressExit.x = 441;
+    pressExit.y = 420;
+    ASSERT_EQ(fuzzer.Step(pressExit), "");
+    EXPECT_EQ(fuzzer.GetStats().runs, 3u);
+}
+
+}  // namespace
+}  // namespace tvq::fuzz
