@@ -1,0 +1,686 @@
+// The real program on the desktops people use: Wayland (a nested weston on a private Xvfb,
+// driven with xdotool through weston's X11 back-end), X11 under a window manager (openbox),
+// and a held key heard through SDL's disk audio driver.
+// clang-format off
+#include <gtest/gtest.h>
+// After GoogleTest: Xlib's macros (None, Bool) would rename its identifiers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+// clang-format on
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "device/graphics_screen.h"
+#include "device/machine/font.h"
+#include "device/machine/software_screen.h"
+#include "e2e/x_session.h"
+
+extern char** environ;
+
+namespace tvq::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void SleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Polls a condition until it holds or the time is up.
+bool WaitUntil(const std::function<bool()>& condition, double timeout_s) {
+    const auto start = Clock::now();
+    for (;;) {
+        if (condition()) return true;
+        if (SecondsSince(start) > timeout_s) return false;
+        SleepMs(30);
+    }
+}
+
+bool OnPath(const std::string& tool) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        if (access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+#define REQUIRE_TOOL(tool) \
+    ASSERT_TRUE(OnPath(tool)) << tool " is not installed (scripts/install-deps installs it)"
+
+std::uint32_t Rgb(PaletteColor color) {
+    return PaletteColorToArgb(color) & 0xFFFFFF;
+}
+
+const std::uint32_t kBackgroundRgb = Rgb(MakePaletteColor(0, 0, 48));
+const std::uint32_t kTextRgb = Rgb(MakePaletteColor(63, 63, 21));
+const std::uint32_t kWhiteRgb = Rgb(MakePaletteColor(63, 63, 63));
+
+// Where the program's picture lies in a grab of the whole desktop.
+struct Placed {
+    int x = 0;  // desktop pixel of screen pixel (0, 0)'s top-left corner
+    int y = 0;
+    int scale = 1;
+    Picture picture;  // the picture alone, 640 x 480 times the scale
+};
+
+// Finds the picture by its background: its top row is background from edge to edge, and so
+// is its bottom row, nothing around it is.
+std::optional<Placed> FindPicture(const Picture& desktop) {
+    for (int y = 0; y < desktop.height; ++y) {
+        for (int x = 0; x < desktop.width; ++x) {
+            if (desktop.At(x, y) != kBackgroundRgb) continue;
+            int run = 0;
+            while (x + run < desktop.width && desktop.At(x + run, y) == kBackgroundRgb) ++run;
+            if (run % kScreenWidth != 0 || run / kScreenWidth > 3) {
+                x += run;
+                continue;
+            }
+            Placed placed;
+            placed.scale = run / kScreenWidth;
+            placed.x = x;
+            placed.y = y;
+            const int w = kScreenWidth * placed.scale;
+            const int h = kScreenHeight * placed.scale;
+            if (y + h > desktop.height) return std::nullopt;  // cut off at the bottom
+            if (desktop.At(x, y + h - 1) != kBackgroundRgb ||
+                desktop.At(x + w - 1, y + h - 1) != kBackgroundRgb)
+                return std::nullopt;
+            placed.picture.width = w;
+            placed.picture.height = h;
+            placed.picture.rgb.resize(static_cast<std::size_t>(w) * h);
+            for (int py = 0; py < h; ++py)
+                for (int px = 0; px < w; ++px)
+                    placed.picture.rgb[static_cast<std::size_t>(py) * w + px] =
+                        desktop.At(x + px, y + py);
+            return placed;
+        }
+    }
+    return std::nullopt;
+}
+
+// The pixel of screen coordinate (x, y) in a picture of 640 x 480 times some scale.
+std::uint32_t At(const Picture& p, int x, int y) {
+    const int scale = p.width / kScreenWidth;
+    return p.At(x * scale + scale / 2, y * scale + scale / 2);
+}
+
+bool ShowsText(const Picture& p, int row, int column, std::string_view text, std::uint32_t ink) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto& glyph = kFont8x16[static_cast<unsigned char>(text[i])];
+        const int x0 = (column - 1 + static_cast<int>(i)) * kCellWidth;
+        const int y0 = (row - 1) * kCellHeight;
+        for (int gy = 0; gy < kCellHeight; ++gy) {
+            for (int gx = 0; gx < kCellWidth; ++gx) {
+                const bool set = (glyph[gy] & (0x80 >> gx)) != 0;
+                if (At(p, x0 + gx, y0 + gy) != (set ? ink : kBackgroundRgb)) return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool StartUpDrawn(const Picture& p) {
+    return At(p, 3, 3) == kBackgroundRgb && At(p, 440, 420) == kWhiteRgb &&
+           ShowsText(p, 28, 1, "     00       00      00", kTextRgb);
+}
+
+// The level shown by the readout field at `column`, or -1 when it shows none.
+int ShownLevel(const Picture& p, int column) {
+    for (int level = 0; level < 64; ++level) {
+        const char digits[3] = {"0123456789ABCDEF"[level / 16], "0123456789ABCDEF"[level % 16], 0};
+        if (ShowsText(p, 28, column, digits, kTextRgb)) return level;
+    }
+    return -1;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (auto& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+// A helper program (compositor, window manager) that runs for the test, output to a file.
+class Background {
+public:
+    Background(std::vector<std::string> argv, const std::map<std::string, std::string>& env,
+               const std::string& logPath) {
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry(*e);
+            if (env.count(entry.substr(0, entry.find('='))) == 0) environment.push_back(entry);
+        }
+        for (const auto& [name, value] : env) environment.push_back(name + "=" + value);
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int devnull = open("/dev/null", O_RDONLY);
+            dup2(devnull, 0);
+            dup2(log, 1);
+            dup2(log, 2);
+            setpgid(0, 0);  // its own children (weston's shell, keyboard) end with it
+            auto args = Pointers(argv);
+            auto envp = Pointers(environment);
+            execvpe(args[0], args.data(), envp.data());
+            _exit(127);
+        }
+    }
+    ~Background() {
+        if (pid_ <= 0) return;
+        kill(-pid_, SIGTERM);
+        int status = 0;
+        const auto start = Clock::now();
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (SecondsSince(start) > 5.0) {
+                kill(-pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                break;
+            }
+            SleepMs(10);
+        }
+    }
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+
+    bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// A private XDG_RUNTIME_DIR, where Wayland sockets live.
+class RuntimeDir {
+public:
+    RuntimeDir() {
+        char name[] = "/tmp/tvq-h4-xdg-XXXXXX";
+        if (mkdtemp(name) != nullptr) path_ = name;
+        chmod(path_.c_str(), 0700);
+    }
+    ~RuntimeDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string UniqueSocketName() {
+    static int count = 0;
+    return "tvq-h4-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+}
+
+// A weston compositor: nested in a window of `x`'s Xvfb (its X11 back-end, with its seat),
+// or headless (no seat at all) when `x` is null.
+class Weston {
+public:
+    // The output is width x height output units.
+    Weston(const XvfbServer* x, int width, int height, int outputScale = 1)
+        : socket_(UniqueSocketName()) {
+        std::vector<std::string> argv = {"weston", "--no-config", "--idle-time=0",
+                                         "--socket=" + socket_};
+        std::map<std::string, std::string> env = {{"XDG_RUNTIME_DIR", runtime_.Path()}};
+        if (x != nullptr) {
+            argv.insert(
+                argv.end(),
+                {"--backend=x11-backend.so", "--use-pixman", "--width=" + std::to_string(width),
+                 "--height=" + std::to_string(height), "--scale=" + std::to_string(outputScale)});
+            env["DISPLAY"] = x->Display();
+        } else {
+            argv.insert(argv.end(), {"--backend=headless-backend.so"});
+            env["DISPLAY"] = "";
+        }
+        env["WAYLAND_DISPLAY"] = "";
+        log_ = runtime_.Path() + ".log";
+        process_ = std::make_unique<Background>(argv, env, log_);
+        const std::string socketPath = runtime_.Path() + "/" + socket_;
+        ready_ = WaitUntil(
+            [&] {
+                struct stat st {};
+                return stat(socketPath.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+            },
+            30.0);
+        // The output window, in X pixels: the output's size in output units times its scale.
+        const int pixelsWide = width * outputScale;
+        const int pixelsHigh = height * outputScale;
+        if (ready_ && x != nullptr) {
+            // Its desktop is up once its output window is mapped and the background drawn.
+            ready_ = WaitUntil(
+                [&] {
+                    window_ = FindWindow(*x);
+                    if (window_ == 0) return false;
+                    const Picture p = x->Grab(window_);
+                    return p.width == pixelsWide && p.height == pixelsHigh &&
+                           p.At(pixelsWide / 2, pixelsHigh / 2) != 0;
+                },
+                30.0);
+            // Weston follows the X pointer only once it has entered its window: the pointer
+            // starts outside it (the X screen is larger), the first move brings it in.
+            x->Xdotool(
+                {"mousemove", std::to_string(pixelsWide + 20), std::to_string(pixelsHigh + 20)});
+        }
+    }
+    ~Weston() {
+        process_.reset();
+        std::remove(log_.c_str());
+    }
+
+    bool Ready() const { return ready_; }
+    std::string Log() const {
+        std::ifstream in(log_);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    unsigned long Window() const { return window_; }
+    // The environment of a client of this compositor and of nothing else.
+    std::map<std::string, std::string> ClientEnvironment() const {
+        return {
+            {"WAYLAND_DISPLAY", socket_}, {"XDG_RUNTIME_DIR", runtime_.Path()}, {"DISPLAY", ""}};
+    }
+
+private:
+    static unsigned long FindWindow(const XvfbServer& x) {
+        std::istringstream ids(
+            x.Xdotool({"search", "--onlyvisible", "--class", "^Weston Compositor$"}));
+        unsigned long id = 0;
+        return (ids >> id) ? id : 0;
+    }
+
+    RuntimeDir runtime_;
+    std::string socket_;
+    std::string log_;
+    std::unique_ptr<Background> process_;
+    unsigned long window_ = 0;
+    bool ready_ = false;
+};
+
+// The program as a Wayland client of a nested weston, seen and driven through the Xvfb that
+// weston's output window lives in.
+class WaylandProgram : public ::testing::Test {
+protected:
+    void Start(int width, int height, int outputScale) {
+        REQUIRE_TOOL("weston");
+        ASSERT_TRUE(x_.Ok()) << "Xvfb did not start";
+        weston_ = std::make_unique<Weston>(&x_, width, height, outputScale);
+        ASSERT_TRUE(weston_->Ready()) << "weston did not start: " << weston_->Log();
+        program_ =
+            std::make_unique<ProgramUnderTest>(x_, TVQ_PROGRAM_PATH, weston_->ClientEnvironment());
+        ASSERT_TRUE(WaitForPicture(StartUpDrawn, 30.0))
+            << "the start-up screen never showed; output: " << program_->Output();
+        // Keys go to the X window under the pointer (weston's), and weston gives them to
+        // the window it has activated, the program's.
+        MoveTo(320, 240);
+    }
+
+    void TearDown() override {
+        if (HasFailure() && !desktop_.rgb.empty()) {
+            std::filesystem::create_directories(TVQ_TEST_OUTPUT_DIR);
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            const std::string path =
+                std::string(TVQ_TEST_OUTPUT_DIR) + "/desktops-" + info->name() + ".png";
+            desktop_.WritePng(path);
+            std::fprintf(stderr, "desktop picture written to %s\n", path.c_str());
+        }
+        program_.reset();
+        weston_.reset();
+    }
+
+    // Grabs weston's output until the program's picture shows and satisfies `condition`.
+    bool WaitForPicture(const std::function<bool(const Picture&)>& condition,
+                        double timeout_s = 10.0) {
+        return WaitUntil(
+            [&] {
+                desktop_ = x_.Grab(weston_->Window());
+                std::optional<Placed> placed = FindPicture(desktop_);
+                if (!placed) return false;
+                placed_ = *placed;
+                return condition(placed_.picture);
+            },
+            timeout_s);
+    }
+
+    // Moves the pointer over screen pixel (x, y) of the picture (weston's window is at the
+    // X screen's origin, one X pixel per output pixel).
+    void MoveTo(int x, int y) {
+        const int s = placed_.scale;
+        x_.Xdotool({"mousemove", std::to_string(placed_.x + x * s + s / 2),
+                    std::to_string(placed_.y + y * s + s / 2)});
+    }
+    void Press(int x, int y) {
+        MoveTo(x, y);
+        SleepMs(100);
+        x_.Xdotool({"mousedown", "1"});
+        SleepMs(300);
+        x_.Xdotool({"mouseup", "1"});
+    }
+    void Keys(std::initializer_list<std::string> keys) {
+        std::vector<std::string> args = {"key", "--delay", "120"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        x_.Xdotool(args);
+    }
+    void ExpectCleanExit() {
+        int status = -1;
+        ASSERT_TRUE(program_->WaitForExit(10.0, &status)) << "the program did not end";
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(program_->Output(), "") << "the program printed something";
+    }
+
+    XvfbServer x_{1700, 1300};  // larger than weston's output window
+    std::unique_ptr<Weston> weston_;
+    std::unique_ptr<ProgramUnderTest> program_;
+    Picture desktop_;
+    Placed placed_;
+};
+
+// The output of 1300 x 990 has room for scale 2 only without the panel and the title bar.
+TEST_F(WaylandProgram, OpensWithItsTitleBarOnTheOutputAndEEndsIt) {
+    ASSERT_NO_FATAL_FAILURE(Start(1300, 990, 1));
+    EXPECT_EQ(placed_.scale, 1) << "at scale 2 the window would not fit under weston's panel";
+    EXPECT_GE(placed_.y, 48) << "no room above the picture for the panel and the title bar";
+    EXPECT_LE(placed_.y + kScreenHeight * placed_.scale, 990);
+    EXPECT_EQ(At(placed_.picture, 400, 100), 0u) << "swatch";
+    EXPECT_EQ(At(placed_.picture, 280, 61), kWhiteRgb) << "swatch frame";
+    Keys({"g", "Up", "Up"});
+    EXPECT_TRUE(WaitForPicture([](const Picture& p) {
+        return ShowsText(p, 28, 6, "00       02      00", kTextRgb) &&
+               At(p, 120, 200) == Rgb(MakePaletteColor(0, 2, 0));
+    })) << "green bar or readout did not follow G Up Up";
+    Keys({"e"});
+    ExpectCleanExit();
+}
+
+TEST_F(WaylandProgram, PressesAndQuickClicksWork) {
+    ASSERT_NO_FATAL_FAILURE(Start(1300, 990, 1));
+    // Level rows of the blue strip: y = 221 is level 31 under the pointer, so 32 afterwards.
+    Press(25, 221);
+    EXPECT_TRUE(WaitForPicture([](const Picture& p) {
+        return ShowsText(p, 28, 6, "20       00      00", kTextRgb);
+    })) << "a press on the blue level rows did not set the level";
+    // Three quick clicks on the green "^": press and release arrive together.
+    MoveTo(91, 388);
+    for (int i = 0; i < 3; ++i) {
+        SleepMs(400);
+        x_.Xdotool({"click", "1"});
+    }
+    EXPECT_TRUE(WaitForPicture([](const Picture& p) {
+        return ShowsText(p, 28, 6, "20       03      00", kTextRgb);
+    })) << "quick clicks on the green \"^\" were lost";
+    Press(500, 420);  // "EXIT TO DOS"
+    ExpectCleanExit();
+}
+
+TEST_F(WaylandProgram, AtOutputScaleTwoDrawsTwiceTheWindowSizeAndMapsPresses) {
+    ASSERT_NO_FATAL_FAILURE(Start(800, 600, 2));
+    // A window of 640 x 480 output units, drawn with 1280 x 960 pixels: sharp, not blown up.
+    ASSERT_EQ(placed_.scale, 2);
+    for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx)
+            EXPECT_EQ(placed_.picture.At(2 * 280 + dx, 2 * 61 + dy), kWhiteRgb);
+    // One-pixel detail survives: the frame line is two pixels wide, not four.
+    EXPECT_NE(placed_.picture.At(2 * 281 + 1, 2 * 62 + 1), kWhiteRgb);
+    Press(90, 221);  // green strip, level 31 under the pointer
+    EXPECT_TRUE(WaitForPicture([](const Picture& p) {
+        return ShowsText(p, 28, 6, "00       20      00", kTextRgb);
+    })) << "a press at output scale 2 did not land on the green level rows";
+    Keys({"e"});
+    ExpectCleanExit();
+}
+
+// A compositor with no input seat (kiosks, headless): one line and status 1, no crash; with
+// an X display at hand, the program goes there instead.
+TEST(SeatlessWayland, StopsWithOneLineOrFallsBackToX11) {
+    REQUIRE_TOOL("weston");
+    Weston weston(nullptr, 0, 0);
+    ASSERT_TRUE(weston.Ready()) << "weston did not start: " << weston.Log();
+    {
+        const XvfbServer none;
+        ProgramUnderTest program(none, TVQ_PROGRAM_PATH, weston.ClientEnvironment());
+        int status = -1;
+        ASSERT_TRUE(program.WaitForExit(20.0, &status)) << "the program did not end";
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status << " (a crash?)";
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string output = program.Output();
+        EXPECT_EQ(output.find('\n'), output.size() - 1) << "expected exactly one line: " << output;
+        EXPECT_NE(output.find("no input seat"), std::string::npos) << output;
+    }
+    {
+        const XvfbServer x(1024, 768);
+        ASSERT_TRUE(x.Ok());
+        std::map<std::string, std::string> env = weston.ClientEnvironment();
+        env["DISPLAY"] = x.Display();
+        ProgramUnderTest program(x, TVQ_PROGRAM_PATH, env);
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return !x.Xdotool({"search", "--onlyvisible", "--name", "^telvardiquosmena"})
+                            .empty();
+            },
+            20.0))
+            << "no window on the X display; output: " << program.Output();
+        EXPECT_TRUE(program.Running());
+    }
+}
+
+// The frame a window manager has put around a window, from _NET_FRAME_EXTENTS, and where the
+// window lies on the screen.
+struct Framed {
+    bool known = false;
+    long left = 0, right = 0, top = 0, bottom = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+int IgnoreXError(::Display*, XErrorEvent*) {
+    return 0;  // the window may vanish between finding and reading it
+}
+
+Framed ReadFrame(const XvfbServer& server, unsigned long window) {
+    Framed f;
+    XSetErrorHandler(IgnoreXError);
+    ::Display* dpy = XOpenDisplay(server.Display().c_str());
+    if (dpy == nullptr) return f;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom extents = XInternAtom(dpy, "_NET_FRAME_EXTENTS", False);
+    if (XGetWindowProperty(dpy, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr && count == 4) {
+        const long* v = reinterpret_cast<const long*>(data);
+        f.left = v[0];
+        f.right = v[1];
+        f.top = v[2];
+        f.bottom = v[3];
+        f.known = true;
+    }
+    if (data != nullptr) XFree(data);
+    XWindowAttributes attributes{};
+    Window child = 0;
+    if (XGetWindowAttributes(dpy, window, &attributes) != 0) {
+        f.width = attributes.width;
+        f.height = attributes.height;
+        XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, &f.x, &f.y, &child);
+    }
+    XCloseDisplay(dpy);
+    return f;
+}
+
+unsigned long FindProgramWindow(const XvfbServer& server) {
+    std::istringstream ids(
+        server.Xdotool({"search", "--onlyvisible", "--name", "^telvardiquosmena"}));
+    unsigned long id = 0;
+    return (ids >> id) ? id : 0;
+}
+
+struct WindowManagerCase {
+    int width;
+    int height;
+    int scale;  // the scale the framed window fits at
+};
+
+class UnderOpenbox : public ::testing::TestWithParam<WindowManagerCase> {};
+
+// The framed window lies entirely on the screen, once the frame is known and the window has
+// settled, at the largest scale at which it does.
+TEST_P(UnderOpenbox, TheFramedWindowFitsTheScreen) {
+    REQUIRE_TOOL("openbox");
+    const WindowManagerCase c = GetParam();
+    const XvfbServer x(c.width, c.height);
+    ASSERT_TRUE(x.Ok());
+    const std::string log = "/tmp/tvq-h4-openbox-" + std::to_string(getpid()) + ".log";
+    Background openbox({"openbox", "--sm-disable"}, {{"DISPLAY", x.Display()}}, log);
+    // The window manager is up once it owns the screen's selection.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            ::Display* dpy = XOpenDisplay(x.Display().c_str());
+            if (dpy == nullptr) return false;
+            const bool owned = XGetSelectionOwner(dpy, XInternAtom(dpy, "WM_S0", False)) != None;
+            XCloseDisplay(dpy);
+            return owned;
+        },
+        30.0))
+        << "openbox did not start";
+    ProgramUnderTest program(x, TVQ_PROGRAM_PATH);
+    unsigned long window = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (window = FindProgramWindow(x)) != 0; }, 30.0))
+        << "no window; output: " << program.Output();
+    // Frame extents arrive some time after the window is shown; then the window may step
+    // down once. It has settled when it kept its size and place for a second.
+    Framed f;
+    ASSERT_TRUE(WaitUntil([&] { return (f = ReadFrame(x, window)).known; }, 20.0))
+        << "openbox never framed the window";
+    Framed settled = f;
+    const auto start = Clock::now();
+    auto stableSince = Clock::now();
+    while (SecondsSince(stableSince) < 1.0 && SecondsSince(start) < 20.0) {
+        SleepMs(50);
+        f = ReadFrame(x, window);
+        if (f.width != settled.width || f.height != settled.height || f.x != settled.x ||
+            f.y != settled.y || f.top != settled.top) {
+            settled = f;
+            stableSince = Clock::now();
+        }
+    }
+    EXPECT_EQ(settled.width, kScreenWidth * c.scale);
+    EXPECT_EQ(settled.height, kScreenHeight * c.scale);
+    EXPECT_GE(settled.x - settled.left, 0);
+    EXPECT_GE(settled.y - settled.top, 0);
+    EXPECT_LE(settled.x + settled.width + settled.right, c.width);
+    EXPECT_LE(settled.y + settled.height + settled.bottom, c.height)
+        << "the framed window hangs off the bottom (frame top " << settled.top << ")";
+    EXPECT_TRUE(program.Running());
+    std::remove(log.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, UnderOpenbox,
+                         ::testing::Values(WindowManagerCase{1300, 980, 1},  // 2 would hang off
+                                           WindowManagerCase{1920, 1080, 2}),
+                         [](const ::testing::TestParamInfo<WindowManagerCase>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+// A held key in the real window, with the sound recorded by SDL's disk audio driver
+// (48000 Hz, 16-bit mono, written as the device plays).
+class HeldKeyInWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(x_.Ok());
+        audio_ = "/tmp/tvq-h4-audio-" + std::to_string(getpid()) + ".raw";
+        program_ = std::make_unique<ProgramUnderTest>(
+            x_, TVQ_PROGRAM_PATH,
+            std::map<std::string, std::string>{{"SDL_AUDIODRIVER", "disk"},
+                                               {"SDL_DISKAUDIOFILE", audio_}});
+        ASSERT_TRUE(WaitUntil([&] { return (window_ = FindProgramWindow(x_)) != 0; }, 30.0))
+            << "no window; output: " << program_->Output();
+        x_.Xdotool({"windowfocus", "--sync", std::to_string(window_)});
+        ASSERT_TRUE(WaitUntil([&] { return StartUpDrawn(Grab()); }, 10.0));
+    }
+    void TearDown() override {
+        program_.reset();
+        std::remove(audio_.c_str());
+    }
+    Picture Grab() { return x_.Grab(window_); }
+    std::uintmax_t AudioBytes() const {
+        std::error_code ignored;
+        return std::filesystem::file_size(audio_, ignored);
+    }
+    // The byte just past the last non-silent sample of the recording.
+    std::uintmax_t EndOfSound() const {
+        std::ifstream in(audio_, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+        std::uintmax_t end = 0;
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+            if (bytes[i] != 0 || bytes[i + 1] != 0) end = i + 2;
+        return end;
+    }
+
+    static constexpr double kBytesPerSecond = 48000.0 * 2;
+    XvfbServer x_{1024, 768};
+    std::string audio_;
+    std::unique_ptr<ProgramUnderTest> program_;
+    unsigned long window_ = 0;
+};
+
+TEST_F(HeldKeyInWindow, UpHeldFiveSecondsStopsWithinOneStepOfRelease) {
+    // Red is selected and at 0.
+    x_.Xdotool({"keydown", "Up"});
+    SleepMs(5000);
+    x_.Xdotool({"keyup", "Up"});
+    const int atRelease = ShownLevel(Grab(), 23);
+    SleepMs(1500);
+    const int later = ShownLevel(Grab(), 23);
+    std::fprintf(stderr, "Up held 5 s: level %d at release, %d 1.5 s later\n", atRelease, later);
+    EXPECT_GE(atRelease, 35) << "too few steps in 5 s";
+    EXPECT_LE(later - atRelease, 1) << "still stepping after the release: " << atRelease
+                                    << " at release, " << later << " 1.5 s later";
+}
+
+TEST_F(HeldKeyInWindow, AtALimitTheBeepStopsWithinAQuarterSecondOfRelease) {
+    for (const int hold_ms : {1500, 5000}) {
+        // Down at level 0: every step beeps.
+        x_.Xdotool({"keydown", "Down"});
+        SleepMs(hold_ms);
+        x_.Xdotool({"keyup", "Down"});
+        const std::uintmax_t release = AudioBytes();
+        SleepMs(1500);
+        ASSERT_GT(AudioBytes(), release + kBytesPerSecond) << "the recording is not running";
+        const std::uintmax_t end = EndOfSound();
+        ASSERT_GT(end, 0u) << "no beep was recorded";
+        const double after_s =
+            (static_cast<double>(end) - static_cast<double>(release)) / kBytesPerSecond;
+        std::fprintf(stderr, "Down held %d ms at 0: sound ends %.3f s after the release\n", hold_ms,
+                     after_s);
+        EXPECT_LE(after_s, 0.25) << "sound went on " << after_s << " s after a " << hold_ms
+                                 << " ms hold";
+    }
+    EXPECT_EQ(ShownLevel(Grab(), 23), 0);
+}
+
+}  // namespace
+}  // namespace tvq::e2e
