@@ -7,6 +7,8 @@ tvq_add_test(desktop_e2e_tests
   SOURCES desktop/desktop_e2e_test.cpp e2e/x_session.cpp
   LIBS device_testing X11::X11 X11::Xfixes)
 add_dependencies(desktop_e2e_tests telvardiquosmena)
+target_compile_definitions(desktop_e2e_tests PRIVATE
+  TVQ_ICON_64_PNG="${CMAKE_BINARY_DIR}/icons/hicolor/64x64/apps/telvardiquosmena.png")
 
 set(TVQ_DESKTOP_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/desktop)
 set(TVQ_DESKTOP_SCRATCH ${CMAKE_BINARY_DIR}/test-output/desktop)

@@ -2,6 +2,7 @@
 // window's title follows the mix, Ctrl+C puts the mix on the clipboard without touching the
 // levels, and the window carries the program's own icon.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <chrono>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "device/graphics_screen.h"
 #include "device/machine/software_screen.h"
@@ -112,18 +114,37 @@ TEST_F(ProgramOnDesktop, TitleFollowsTheMixAndCtrlCCopiesItWithoutChangingTheLev
     EXPECT_EQ(Title(), kTitleStart + "#000000");
 }
 
+// The 64 x 64 desktop icon the build drew, as 0xAARRGGBB; empty when it cannot be read.
+std::vector<std::uint32_t> DesktopIcon64() {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&png, TVQ_ICON_64_PNG) == 0) return {};
+    png.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB words
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(png.width) * png.height);
+    const bool ok = png.width == 64 && png.height == 64 &&
+                    png_image_finish_read(&png, nullptr, argb.data(), 0, nullptr) != 0;
+    png_image_free(&png);
+    return ok ? argb : std::vector<std::uint32_t>{};
+}
+
 TEST_F(ProgramOnDesktop, WindowCarriesTheProgramsIcon) {
     const std::string icon = server_.Run(
         {"xprop", "-id", std::to_string(window_), "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"});
-    // "_NET_WM_ICON(CARDINAL) = 64, 64, <4096 pixels>" with the image, not "not found".
-    EXPECT_NE(icon.find("_NET_WM_ICON(CARDINAL) = 64, 64, "), std::string::npos) << icon;
+    // "_NET_WM_ICON(CARDINAL) = 64, 64, <4096 pixels>", not "not found".
+    ASSERT_NE(icon.find("_NET_WM_ICON(CARDINAL) = 64, 64, "), std::string::npos) << icon;
     std::istringstream values(icon.substr(icon.find('=') + 1));
-    int count = 0;
-    int opaque = 0;
+    std::vector<std::uint32_t> pixels;
     for (std::string value; std::getline(values, value, ',');) {
-        if (++count > 2 && (std::stoul(value) >> 24) == 0xFF) ++opaque;
+        pixels.push_back(static_cast<std::uint32_t>(std::stoul(value)));
     }
-    EXPECT_EQ(count, 2 + 64 * 64);
+    ASSERT_EQ(pixels.size(), 2u + 64 * 64);
+    pixels.erase(pixels.begin(), pixels.begin() + 2);
+    // The same picture as the installed 64 px icon.
+    const std::vector<std::uint32_t> desktop = DesktopIcon64();
+    ASSERT_FALSE(desktop.empty()) << "cannot read " << TVQ_ICON_64_PNG;
+    EXPECT_TRUE(pixels == desktop) << "the window's icon is not the desktop's";
+    int opaque = 0;
+    for (const std::uint32_t p : pixels) opaque += (p >> 24) == 0xFF ? 1 : 0;
     EXPECT_GT(opaque, 64 * 64 / 3) << "an icon of mostly nothing";
 }
 
