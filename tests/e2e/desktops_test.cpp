@@ -330,7 +330,8 @@ protected:
         program_ =
             std::make_unique<ProgramUnderTest>(x_, TVQ_PROGRAM_PATH, weston_->ClientEnvironment());
         ASSERT_TRUE(WaitForPicture(StartUpDrawn, 30.0))
-            << "the start-up screen never showed; output: " << program_->Output();
+            << "the start-up picture never showed whole on weston's output; output: "
+            << program_->Output();
         // Keys go to the X window under the pointer (weston's), and weston gives them to
         // the window it has activated, the program's.
         MoveTo(320, 240);
@@ -415,7 +416,7 @@ TEST_F(WaylandProgram, OpensWithItsTitleBarOnTheOutputAndEEndsIt) {
 }
 
 TEST_F(WaylandProgram, PressesAndQuickClicksWork) {
-    ASSERT_NO_FATAL_FAILURE(Start(1300, 990, 1));
+    ASSERT_NO_FATAL_FAILURE(Start(1600, 1200, 1));  // room for scale 2
     // Level rows of the blue strip: y = 221 is level 31 under the pointer, so 32 afterwards.
     Press(25, 221);
     EXPECT_TRUE(WaitForPicture([](const Picture& p) {
@@ -599,10 +600,49 @@ TEST_P(UnderOpenbox, TheFramedWindowFitsTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, UnderOpenbox,
                          ::testing::Values(WindowManagerCase{1300, 980, 1},  // 2 would hang off
-                                           WindowManagerCase{1920, 1080, 2}),
+                                           WindowManagerCase{1920, 1080, 2},
+                                           WindowManagerCase{2048, 1600, 3}),
                          [](const ::testing::TestParamInfo<WindowManagerCase>& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
+                         });
+
+struct LayoutCase {
+    const char* layout;
+};
+
+class UnderKeyboardLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+// Letters are the layout's own: Z, which resets, sits where W or Y does on French and German
+// keyboards (xdotool presses the key that types "z" under the layout set).
+TEST_P(UnderKeyboardLayout, LettersAreTheLayoutsOwn) {
+    const LayoutCase c = GetParam();
+    const XvfbServer x(1024, 768);
+    ASSERT_TRUE(x.Ok());
+    int status = -1;
+    x.Run({"setxkbmap", "-layout", c.layout}, &status);
+    ASSERT_EQ(status, 0) << "setxkbmap -layout " << c.layout << " failed";
+    ProgramUnderTest program(x, TVQ_PROGRAM_PATH);
+    unsigned long window = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (window = FindProgramWindow(x)) != 0; }, 30.0))
+        << "no window; output: " << program.Output();
+    x.Xdotool({"windowfocus", "--sync", std::to_string(window)});
+    ASSERT_TRUE(WaitUntil([&] { return StartUpDrawn(x.Grab(window)); }, 10.0));
+    x.Xdotool({"key", "--delay", "120", "Up", "Up"});
+    ASSERT_TRUE(WaitUntil([&] { return ShownLevel(x.Grab(window), 23) == 2; }, 10.0));
+    x.Xdotool({"key", "z"});  // Z resets
+    EXPECT_TRUE(WaitUntil([&] { return ShownLevel(x.Grab(window), 23) == 0; }, 10.0))
+        << "z did not reset the colours under the " << c.layout << " layout";
+    x.Xdotool({"key", "e"});
+    ASSERT_TRUE(program.WaitForExit(10.0, &status)) << "E did not end the program";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(program.Output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, UnderKeyboardLayout,
+                         ::testing::Values(LayoutCase{"us"}, LayoutCase{"fr"}, LayoutCase{"de"}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
+                             return std::string(info.param.layout);
                          });
 
 // A held key in the real window, with the sound recorded by SDL's disk audio driver
