@@ -7,7 +7,7 @@ WEB_DIR ?= build-web
 # Debian's emscripten finds its JavaScript modules only here.
 EMSDK_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps configure build run test asan bench format clean web web-run web-bench install package
+.PHONY: all deps configure build run test asan fuzz bench format clean web web-run web-bench install package
 
 all: build
 
@@ -56,6 +56,15 @@ asan: deps
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# A million random events through the program against its model, under ASan + UBSan with
+# optimisation (FUZZ_EVENTS and FUZZ_SEED change the run).
+FUZZ_EVENTS ?= 1000000
+FUZZ_SEED ?= 1
+fuzz: deps
+	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVQ_SANITIZE=ON -DTVQ_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target program_fuzz_run
+	@build-fuzz/bin/program_fuzz $(FUZZ_EVENTS) $(FUZZ_SEED)
+
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do $$b; done
 
@@ -63,4 +72,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR) build-asan build-debug $(WEB_DIR)
+	@rm -rf $(BUILD_DIR) build-asan build-debug build-fuzz $(WEB_DIR)

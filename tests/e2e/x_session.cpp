@@ -120,6 +120,10 @@ XvfbServer::XvfbServer(int width, int height) {
 }
 
 XvfbServer::~XvfbServer() {
+    Stop();
+}
+
+void XvfbServer::Stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         int status = 0;
@@ -127,6 +131,7 @@ XvfbServer::~XvfbServer() {
             kill(pid_, SIGKILL);
             waitpid(pid_, &status, 0);
         }
+        pid_ = -1;
     }
 }
 
@@ -238,7 +243,7 @@ ProgramUnderTest::ProgramUnderTest(const XvfbServer& server, const std::string& 
     // In a sanitizer build, the X and GL libraries keep allocations to the end of the process
     // and unload drivers they opened; a whole-process leak report is about them, not us. The
     // program's own code is leak-checked by the unit tests.
-    changes["ASAN_OPTIONS"] = "detect_leaks=0";
+    if (changes.count("ASAN_OPTIONS") == 0) changes["ASAN_OPTIONS"] = "detect_leaks=0";
     const auto env = EnvironmentWith(changes);
     pid_ = fork();
     if (pid_ == 0) {

@@ -29,6 +29,8 @@ public:
     XvfbServer& operator=(const XvfbServer&) = delete;
 
     bool Ok() const { return pid_ > 0 && !display_.empty(); }
+    // Stops the server now, as if the display went away (the destructor does it otherwise).
+    void Stop();
     const std::string& Display() const { return display_; }  // ":NN"
 
     // Runs a program with DISPLAY set, waits for it; returns its standard output.

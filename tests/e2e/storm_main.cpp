@@ -1,0 +1,455 @@
+// storm SECONDS PROGRAM [SEED]: the real program in a private Xvfb under random XTest input
+// for that long: every keycode but E's (with dead keys and non-ASCII symbols on the spare
+// keycodes), modifier combinations, the nine buttons pressed anywhere but on EXIT, moves
+// outside the window, focus switches to another window and back, resizes from 1 x 1 up to
+// 4000 x 3000. Then the program must still run, have printed nothing, and show Z, G, Up, Up,
+// Up as 00 03 00 in the readout and level 3 in the green bar; E must then end it with status
+// 0, still silent. Exit status 0 when all holds.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "device/graphics_screen.h"
+#include "device/machine/font.h"
+#include "device/machine/software_screen.h"
+#include "device/machine/viewport.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void SleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+int Fail(const std::string& why) {
+    std::fprintf(stderr, "storm: FAILED: %s\n", why.c_str());
+    return 1;
+}
+
+// Xvfb on a display it picks itself.
+pid_t StartXvfb(std::string& display) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "4096x3072x24",
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    const auto start = Clock::now();
+    while (SecondsSince(start) < 10.0 && poll(&p, 1, 100) >= 0) {
+        char c = 0;
+        if ((p.revents & (POLLIN | POLLHUP)) == 0) continue;
+        if (read(fds[0], &c, 1) <= 0 || c == '\n') break;
+        number.push_back(c);
+    }
+    close(fds[0]);
+    display = ":" + number;
+    return number.empty() ? -1 : pid;
+}
+
+pid_t StartProgram(const std::string& path, const std::string& display, const std::string& output) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        dup2(out, 1);
+        dup2(out, 2);
+        setenv("DISPLAY", display.c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// The top-level window of process `pid` (by _NET_WM_PID), mapped; 0 if none yet.
+Window FindWindowOf(Display* dpy, pid_t pid) {
+    const Atom wmPid = XInternAtom(dpy, "_NET_WM_PID", False);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count) == 0) return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(dpy, children[i], wmPid, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &items, &after, &data) == Success &&
+            data != nullptr) {
+            XWindowAttributes attributes{};
+            if (items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid &&
+                XGetWindowAttributes(dpy, children[i], &attributes) != 0 &&
+                attributes.map_state == IsViewable) {
+                found = children[i];
+            }
+            XFree(data);
+        }
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+struct Geometry {
+    int x = 0;  // on the root window
+    int y = 0;
+    int w = 0;
+    int h = 0;
+};
+
+Geometry GeometryOf(Display* dpy, Window window) {
+    Geometry g;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(dpy, window, &attributes) == 0) return g;
+    Window child = 0;
+    XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, &g.x, &g.y, &child);
+    g.w = attributes.width;
+    g.h = attributes.height;
+    return g;
+}
+
+// Whether a pointer at root position (x, y) would be taken as on the EXIT button.
+bool OnExit(const Geometry& g, int x, int y) {
+    if (g.w <= 0 || g.h <= 0) return false;
+    const tvq::ScreenPoint p = tvq::WindowToScreen(x - g.x, y - g.y, g.w, g.h, g.w, g.h);
+    // With a margin of a few pixels for rounding at small scales.
+    return p.x >= 441 - 4 && p.x <= 600 + 4 && p.y >= 404 - 4 && p.y <= 436 + 4;
+}
+
+std::uint32_t Rgb(tvq::PaletteColor color) {
+    return tvq::PaletteColorToArgb(color) & 0xFFFFFF;
+}
+
+struct Grab {
+    int w = 0;
+    int h = 0;
+    std::vector<std::uint32_t> rgb;
+    std::uint32_t AtScreen(int x, int y) const {
+        const tvq::PixelRect r = tvq::LetterboxRect(w, h);
+        const int wx = r.x + (2 * x + 1) * r.w / (2 * tvq::kScreenWidth);
+        const int wy = r.y + (2 * y + 1) * r.h / (2 * tvq::kScreenHeight);
+        if (wx < 0 || wy < 0 || wx >= w || wy >= h) return 0xFFFFFFFF;
+        return rgb[static_cast<std::size_t>(wy) * w + wx];
+    }
+};
+
+Grab GrabWindow(Display* dpy, Window window) {
+    Grab grab;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(dpy, window, &attributes) == 0) return grab;
+    XImage* image = XGetImage(dpy, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return grab;
+    grab.w = attributes.width;
+    grab.h = attributes.height;
+    grab.rgb.resize(static_cast<std::size_t>(grab.w) * grab.h);
+    for (int y = 0; y < grab.h; ++y)
+        for (int x = 0; x < grab.w; ++x)
+            grab.rgb[static_cast<std::size_t>(y) * grab.w + x] =
+                static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+    return grab;
+}
+
+bool ShowsText(const Grab& g, int row, int column, const std::string& text) {
+    const std::uint32_t ink = Rgb(tvq::MakePaletteColor(63, 63, 21));
+    const std::uint32_t paper = Rgb(tvq::MakePaletteColor(0, 0, 48));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto& glyph = tvq::kFont8x16[static_cast<unsigned char>(text[i])];
+        for (int gy = 0; gy < tvq::kCellHeight; ++gy)
+            for (int gx = 0; gx < tvq::kCellWidth; ++gx) {
+                const bool set = (glyph[gy] & (0x80 >> gx)) != 0;
+                const int x = (column - 1 + static_cast<int>(i)) * tvq::kCellWidth + gx;
+                const int y = (row - 1) * tvq::kCellHeight + gy;
+                if (g.AtScreen(x, y) != (set ? ink : paper)) return false;
+            }
+    }
+    return true;
+}
+
+void Tap(Display* dpy, KeyCode code, int delay_ms = 0) {
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, False, static_cast<unsigned long>(delay_ms));
+    XFlush(dpy);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: storm SECONDS PROGRAM [SEED]\n");
+        return 2;
+    }
+    const double seconds = std::atof(argv[1]);
+    const std::string program = argv[2];
+    const std::uint64_t seed =
+        argc > 3 ? std::strtoull(argv[3], nullptr, 10) : static_cast<std::uint64_t>(time(nullptr));
+    std::mt19937_64 random(seed);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+
+    std::string display;
+    const pid_t xvfb = StartXvfb(display);
+    if (xvfb <= 0) return Fail("Xvfb did not start");
+    char outputName[] = "/tmp/tvq-storm-XXXXXX";
+    const int outputFd = mkstemp(outputName);
+    if (outputFd < 0) return Fail("no temporary file");
+    close(outputFd);
+    const std::string output = outputName;
+    const pid_t pid = StartProgram(program, display, output);
+    int result = 0;
+    auto cleanUp = [&]() {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, &status, 0);
+        std::remove(output.c_str());
+    };
+    auto alive = [&](int* status) { return waitpid(pid, status, WNOHANG) == 0; };
+
+    XSetErrorHandler(IgnoreXError);
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (dpy == nullptr) {
+        cleanUp();
+        return Fail("cannot open " + display);
+    }
+    Window window = 0;
+    for (const auto start = Clock::now(); window == 0 && SecondsSince(start) < 20.0;) {
+        window = FindWindowOf(dpy, pid);
+        if (window == 0) SleepMs(50);
+    }
+    if (window == 0) {
+        const std::string printed = ReadFile(output);
+        cleanUp();
+        return Fail("no window appeared; output: " + printed);
+    }
+    SleepMs(1000);  // start-up draws
+
+    // Spare keycodes carry dead keys and symbols beyond ASCII.
+    int minCode = 0, maxCode = 0;
+    XDisplayKeycodes(dpy, &minCode, &maxCode);
+    const KeySym extra[] = {XK_dead_acute,  XK_dead_grave, XK_dead_circumflex, XK_dead_diaeresis,
+                            XK_adiaeresis,  XK_ssharp,     XK_EuroSign,        XK_Cyrillic_a,
+                            XK_Greek_alpha, XK_kana_A,     XK_sterling,        XK_yen};
+    {
+        int perCode = 0;
+        KeySym* map = XGetKeyboardMapping(dpy, static_cast<KeyCode>(minCode), maxCode - minCode + 1,
+                                          &perCode);
+        std::size_t next = 0;
+        for (int code = maxCode; code >= minCode && next < std::size(extra); --code) {
+            bool empty = true;
+            for (int i = 0; i < perCode; ++i)
+                if (map[(code - minCode) * perCode + i] != NoSymbol) empty = false;
+            if (!empty) continue;
+            KeySym sym = extra[next++];
+            XChangeKeyboardMapping(dpy, code, 1, &sym, 1);
+        }
+        XFree(map);
+        XSync(dpy, False);
+    }
+    // E's keycodes never go in.
+    std::vector<KeyCode> keys;
+    {
+        int perCode = 0;
+        KeySym* map = XGetKeyboardMapping(dpy, static_cast<KeyCode>(minCode), maxCode - minCode + 1,
+                                          &perCode);
+        for (int code = minCode; code <= maxCode; ++code) {
+            bool isE = false;
+            for (int i = 0; i < perCode; ++i) {
+                const KeySym sym = map[(code - minCode) * perCode + i];
+                if (sym == XK_e || sym == XK_E) isE = true;
+            }
+            if (!isE) keys.push_back(static_cast<KeyCode>(code));
+        }
+        XFree(map);
+    }
+    const KeyCode modifiers[] = {
+        XKeysymToKeycode(dpy, XK_Shift_L),   XKeysymToKeycode(dpy, XK_Control_L),
+        XKeysymToKeycode(dpy, XK_Alt_L),     XKeysymToKeycode(dpy, XK_Super_L),
+        XKeysymToKeycode(dpy, XK_Control_R), XKeysymToKeycode(dpy, XK_ISO_Level3_Shift)};
+    const KeyCode eCode = XKeysymToKeycode(dpy, XK_e);
+
+    // Another client's window, to take the focus away now and then.
+    const Window other =
+        XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 3000, 2000, 300, 200, 0, 0, 0);
+    XMapWindow(dpy, other);
+    XSync(dpy, False);
+
+    Geometry geometry = GeometryOf(dpy, window);
+    int held = 0;  // buttons down, as bits 1..9
+    std::uint64_t events = 0, keyEvents = 0, pointerEvents = 0, resizes = 0, focusSwitches = 0;
+    const auto start = Clock::now();
+    int status = 0;
+    while (SecondsSince(start) < seconds) {
+        const int kind = below(1000);
+        if (kind < 450) {
+            // A key, alone or with modifiers held around it.
+            std::vector<KeyCode> downs;
+            const int mods = below(4) == 0 ? 1 + below(2) : 0;
+            for (int i = 0; i < mods; ++i) downs.push_back(modifiers[below(6)]);
+            for (KeyCode m : downs) XTestFakeKeyEvent(dpy, m, True, CurrentTime);
+            Tap(dpy, keys[static_cast<std::size_t>(below(static_cast<int>(keys.size())))]);
+            for (auto m = downs.rbegin(); m != downs.rend(); ++m)
+                XTestFakeKeyEvent(dpy, *m, False, CurrentTime);
+            ++keyEvents;
+        } else if (kind < 980) {
+            // The pointer: a move anywhere on the X screen or a button, never onto EXIT
+            // while a button is down.
+            ++pointerEvents;
+            const bool insideWindow = below(4) != 0 && geometry.w > 0;
+            int x = insideWindow ? geometry.x + below(geometry.w) : below(4096);
+            int y = insideWindow ? geometry.y + below(geometry.h) : below(3072);
+            if (OnExit(geometry, x, y)) continue;
+            XTestFakeMotionEvent(dpy, -1, x, y, CurrentTime);
+            if (below(3) == 0) {
+                const int button = 1 + below(9);
+                const bool down = (held & (1 << button)) == 0;
+                XTestFakeButtonEvent(dpy, static_cast<unsigned>(button), down ? True : False,
+                                     CurrentTime);
+                held ^= 1 << button;
+            }
+        } else if (kind < 990) {
+            // Focus away and back, or to no one.
+            ++focusSwitches;
+            const int to = below(3);
+            XSetInputFocus(dpy,
+                           to == 0   ? other
+                           : to == 1 ? window
+                                     : PointerRoot,
+                           RevertToPointerRoot, CurrentTime);
+        } else {
+            // A resize, with every button up so that no press lands where the picture moves.
+            ++resizes;
+            for (int b = 1; b <= 9; ++b)
+                if ((held & (1 << b)) != 0)
+                    XTestFakeButtonEvent(dpy, static_cast<unsigned>(b), False, CurrentTime);
+            held = 0;
+            const int size = below(4);
+            const int w = size == 0 ? 1 + below(8) : size == 1 ? 4000 - below(10) : 1 + below(2000);
+            const int h = size == 0 ? 1 + below(8) : size == 1 ? 3000 - below(10) : 1 + below(1500);
+            XMoveResizeWindow(dpy, window, below(3), below(3), static_cast<unsigned>(w),
+                              static_cast<unsigned>(h));
+            XSync(dpy, False);
+            geometry = GeometryOf(dpy, window);
+        }
+        ++events;
+        // About 550 events a second, a fast and hostile user's pace rather than a flood the
+        // X server would only queue.
+        XFlush(dpy);
+        std::this_thread::sleep_for(std::chrono::microseconds(1500));
+        if (events % 64 == 0) {
+            XSync(dpy, False);
+            if (!alive(&status)) break;
+            geometry = GeometryOf(dpy, window);
+        }
+    }
+    // Everything up, the window back at a size that shows the picture at scale 1, focused.
+    for (int b = 1; b <= 9; ++b)
+        if ((held & (1 << b)) != 0)
+            XTestFakeButtonEvent(dpy, static_cast<unsigned>(b), False, CurrentTime);
+    for (KeyCode m : modifiers) XTestFakeKeyEvent(dpy, m, False, CurrentTime);
+    XTestFakeMotionEvent(dpy, -1, 4000, 3000, CurrentTime);
+    XMoveResizeWindow(dpy, window, 0, 0, 1024, 768);
+    XSetInputFocus(dpy, window, RevertToPointerRoot, CurrentTime);
+    XSync(dpy, False);
+    std::printf(
+        "storm: %llu events in %.0f s (seed %llu): %llu keys, %llu pointer, %llu focus "
+        "switches, %llu resizes\n",
+        static_cast<unsigned long long>(events), SecondsSince(start),
+        static_cast<unsigned long long>(seed), static_cast<unsigned long long>(keyEvents),
+        static_cast<unsigned long long>(pointerEvents),
+        static_cast<unsigned long long>(focusSwitches), static_cast<unsigned long long>(resizes));
+    std::fflush(stdout);
+    if (!alive(&status)) {
+        const std::string printed = ReadFile(output);
+        cleanUp();
+        return Fail("the program ended during the storm (status " + std::to_string(status) +
+                    "); output: " + printed);
+    }
+    SleepMs(2500);  // keys still in the type-ahead buffer are taken, one pause each
+
+    // Z, G, Up, Up, Up: 00 03 00 and the green bar at level 3.
+    const KeySym check[] = {XK_z, XK_g, XK_Up, XK_Up, XK_Up};
+    for (KeySym sym : check) {
+        Tap(dpy, XKeysymToKeycode(dpy, sym));
+        SleepMs(200);
+    }
+    bool shown = false;
+    Grab grab;
+    for (const auto wait = Clock::now(); !shown && SecondsSince(wait) < 5.0; SleepMs(100)) {
+        grab = GrabWindow(dpy, window);
+        shown = grab.w >= tvq::kScreenWidth && ShowsText(grab, 28, 6, "00       03      00") &&
+                grab.AtScreen(120, 200) == Rgb(tvq::MakePaletteColor(0, 3, 0));
+    }
+    std::string printed = ReadFile(output);
+    if (!shown) result = Fail("Z, G, Up, Up, Up did not show 00 03 00 and green level 3");
+    if (!printed.empty()) result = Fail("the program printed: " + printed);
+    // E ends it: status 0, still silent.
+    Tap(dpy, eCode);
+    XSync(dpy, False);
+    bool ended = false;
+    for (const auto wait = Clock::now(); !ended && SecondsSince(wait) < 10.0; SleepMs(20)) {
+        ended = !alive(&status);
+    }
+    printed = ReadFile(output);
+    if (!ended) {
+        result = Fail("E did not end the program");
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        result = Fail("E ended it with status " + std::to_string(status));
+    } else if (!printed.empty()) {
+        result = Fail("the program printed: " + printed);
+    }
+    XCloseDisplay(dpy);
+    cleanUp();
+    if (result == 0) std::printf("storm: alive, silent and correct after the storm\n");
+    return result;
+}

@@ -1,0 +1,15 @@
+# The desktop ending the real program from outside (lost display, destroyed window, signals,
+# closed pipe), each with its exit status and exact words; a storm of random X input.
+tvq_add_test(faults_e2e_tests
+  SOURCES e2e/faults_test.cpp e2e/x_session.cpp
+  LIBS device_testing X11::X11 X11::Xfixes)
+add_dependencies(faults_e2e_tests telvardiquosmena)
+
+# storm SECONDS PROGRAM [SEED] (scripts/storm runs it); 20 s of it here.
+add_executable(storm e2e/storm_main.cpp)
+target_include_directories(storm PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(storm PRIVATE device_machine X11::X11 X11::Xtst)
+add_dependencies(storm telvardiquosmena)
+add_test(NAME StormOfRandomXInputFor20Seconds
+  COMMAND storm 20 $<TARGET_FILE:telvardiquosmena> 20261222)
+set_tests_properties(StormOfRandomXInputFor20Seconds PROPERTIES TIMEOUT 120)
