@@ -309,9 +309,13 @@ TEST_F(SdlKeyboardTest, AHeldOrdinaryKeyRepeatsItsText) {
     Down(SDL_SCANCODE_G);
     Text("g");
     Advance(500 + 92);
+    // The repeat due at 592 ms found the one of 500 ms unread and was not queued.
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"g", "g"}));
+    Advance(92);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"g"}));
     Up(SDL_SCANCODE_G);
     Advance(1000);
-    EXPECT_EQ(Keys(), (std::vector<std::string>{"g", "g", "g"}));
+    EXPECT_TRUE(Keys().empty());
 }
 
 TEST_F(SdlKeyboardTest, CtrlBreakGivesNoKey) {
