@@ -15,13 +15,27 @@ Module.tvq = (function () {
   var audio = null;
   var toneEnd = 0;
 
-  // Measurements for the tests and the benchmark: when each frame reached the canvas.
-  var stats = { presents: 0, firstPresent: -1, lastPresent: -1, presentTimes: [] };
+  // Measurements for the tests and the benchmark: when each frame reached the canvas, and
+  // the animation frame after it (when the browser paints it).
+  var stats = { presents: 0, firstPresent: -1, firstShown: -1, lastPresent: -1, presentTimes: [], frameTimes: [] };
+  function shown() {
+    var now = performance.now();
+    if (stats.firstShown < 0) stats.firstShown = now;
+    stats.frameTimes.push(now);
+    if (stats.frameTimes.length > 200) stats.frameTimes.shift();
+  }
   window.tvqStats = stats;
 
   // Keys whose browser default (scrolling, moving focus, help, reload, ...) must not happen
   // while the program has them; Ctrl and the system key keep the browser's shortcuts.
   var ownKeys = /^(Arrow(Up|Down|Left|Right)|Space|Tab|Backspace|Enter|Home|End|PageUp|PageDown|F([1-9]|1[0-2]))$/;
+
+  var channel = new MessageChannel();
+  var afterMessage = [];
+  channel.port1.onmessage = function () {
+    var next = afterMessage.shift();
+    if (next) next();
+  };
 
   function push(event) {
     queue.push(event);
@@ -35,9 +49,17 @@ Module.tvq = (function () {
     return [w, h, Math.round(w * ratio), Math.round(h * ratio)];
   }
 
-  // Audio may only start after a gesture.
+  // Audio may only start after a gesture. Its start can hold the page up for tens of
+  // milliseconds, so it waits until the page is idle (the program waiting for keys).
+  var audioAsked = false;
   function startAudio() {
-    if (audio || ended) return;
+    if (audioAsked || ended) return;
+    audioAsked = true;
+    if (window.requestIdleCallback) requestIdleCallback(createAudio, { timeout: 1000 });
+    else setTimeout(createAudio, 0);
+  }
+  function createAudio() {
+    if (ended) return;
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     try {
@@ -147,9 +169,14 @@ Module.tvq = (function () {
         wake = done;
       });
     },
+    // A timer set from a timer's own callback waits at least 4 ms once they nest; set from
+    // a message task instead, a 1 ms sleep lasts about 1 ms.
     sleep: function (duration_ms) {
       return new Promise(function (resolve) {
-        setTimeout(resolve, duration_ms);
+        afterMessage.push(function () {
+          setTimeout(resolve, duration_ms);
+        });
+        channel.port2.postMessage(0);
       });
     },
     // The picture's place in device pixels of the stage, in CSS pixels for the canvas.
@@ -176,6 +203,7 @@ Module.tvq = (function () {
       stats.presents++;
       stats.presentTimes.push(now);
       if (stats.presentTimes.length > 200) stats.presentTimes.shift();
+      requestAnimationFrame(shown);
     },
     // About 0.2 s of 800 Hz; a tone still sounding is not followed by another.
     beep: function () {

@@ -17,6 +17,7 @@ import {
   launchBrowser,
   loadPuppeteer,
   openPage,
+  openPageWith,
   readFont,
   readIndexedPng,
   rgb6,
@@ -151,6 +152,51 @@ async function checkPlacement(page, viewport, expectedScale) {
 }
 
 const cases = {
+  // The warning tone: Web Audio, started by the first key, an 800 Hz square wave of 0.2 s,
+  // never queued behind one still sounding.
+  async beepIsOneShortSquareTone(browser, site, problems) {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.tvqTones = [];
+      const create = AudioContext.prototype.createOscillator;
+      AudioContext.prototype.createOscillator = function () {
+        const tone = create.call(this);
+        const record = { type: '', frequency: 0, start: -1, stop: -1 };
+        window.tvqTones.push(record);
+        const start = tone.start.bind(tone);
+        const stop = tone.stop.bind(tone);
+        tone.start = (when) => {
+          record.type = tone.type;
+          record.frequency = tone.frequency.value;
+          record.start = when;
+          start(when);
+        };
+        tone.stop = (when) => {
+          record.stop = when;
+          stop(when);
+        };
+        return tone;
+      };
+    });
+    const tracked = await openPageWith(browser, site, kSmall, problems, page);
+    await waitForStartUp(tracked);
+    await tracked.keyboard.press('g');  // the gesture that allows sound
+    await sleep(1500);
+    await tracked.keyboard.press('ArrowDown');  // at 0: beeps
+    await sleep(400);
+    let tones = await tracked.evaluate(() => window.tvqTones);
+    check(tones.length === 1, `${tones.length} tones for one beep`);
+    check(tones[0].type === 'square' && tones[0].frequency === 800, `tone ${JSON.stringify(tones[0])}`);
+    check(Math.abs(tones[0].stop - tones[0].start - 0.2) < 0.01, `tone of ${tones[0].stop - tones[0].start} s`);
+    // Two beeps a moment apart (the second while the first sounds): one tone.
+    await tracked.keyboard.press('ArrowDown');
+    await tracked.keyboard.press('ArrowDown');
+    await sleep(150);
+    tones = await tracked.evaluate(() => window.tvqTones);
+    check(tones.length === 2, `${tones.length - 1} tones for two beeps within 0.2 s`);
+    await tracked.close();
+  },
+
   // The first complete picture is the desktop's golden start-up screen, pixel for pixel
   // through the palette, but for the driver's arrow.
   async startUpPictureIsTheGolden(browser, site, problems) {
@@ -281,12 +327,12 @@ const cases = {
   },
 
   async pressesMapAtDevicePixelRatioTwo(browser, site, problems) {
-    // 900 x 700 CSS pixels are 1800 x 1360 device pixels for the stage: scale 2 in device
-    // pixels, 640 x 480 CSS pixels.
-    const viewport = { width: 900, height: 700, deviceScaleFactor: 2 };
+    // A stage of 1000 x 740 CSS pixels is 2000 x 1480 device pixels: scale 3 in device
+    // pixels, 960 x 720 CSS pixels (in CSS pixels alone it would be scale 1).
+    const viewport = { width: 1000, height: 760, deviceScaleFactor: 2 };
     const page = await openPage(browser, site, viewport, problems);
     await waitForStartUp(page);
-    await checkPlacement(page, viewport, 2);
+    await checkPlacement(page, viewport, 3);
     await press(page, 155, 221); // red strip, level 31 under the pointer
     let pixels = await waitFor(page, (p) => showsText(p, 28, 6, '00       00      20', kText));
     check(pixels !== null, 'a press at devicePixelRatio 2 did not land on the red level rows');
@@ -395,6 +441,11 @@ const cases = {
     });
     pixels = await waitFor(page, (p) => shownLevel(p, kGreenColumn) === 0);
     check(pixels !== null, 'the layout\'s "z" on the W key did not reset');
+    // Down at 0 beeps; with or without sound, nothing fails and the level stays.
+    await sleep(1200);
+    await page.keyboard.press('ArrowDown');
+    await sleep(300);
+    check(shownLevel(await canvasPixels(page), kGreenColumn) === 0, 'Down at 0 changed the level');
     await page.close();
   },
 };

@@ -85,7 +85,7 @@ export async function launchBrowser(puppeteer) {
   });
   const close = async () => {
     await browser.close().catch(() => {});
-    fs.rmSync(userDataDir, { recursive: true, force: true });
+    fs.rmSync(userDataDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   };
   return { browser, close };
 }
@@ -93,7 +93,9 @@ export async function launchBrowser(puppeteer) {
 // A fresh page on the site with the given viewport; fails the run on any script error or
 // console error, or on any request that leaves the site.
 export async function openPage(browser, site, viewport, problems) {
-  const page = await browser.newPage();
+  return openPageWith(browser, site, viewport, problems, await browser.newPage());
+}
+export async function openPageWith(browser, site, viewport, problems, page) {
   page.on('pageerror', (e) => problems.push('page error: ' + e.message));
   page.on('console', (m) => {
     if (m.type() === 'error') problems.push('console error: ' + m.text());
