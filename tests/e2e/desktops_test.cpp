@@ -9,6 +9,7 @@
 // clang-format on
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -181,6 +182,7 @@ public:
             dup2(log, 1);
             dup2(log, 2);
             setpgid(0, 0);  // its own children (weston's shell, keyboard) end with it
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // and it ends even if the test dies
             auto args = Pointers(argv);
             auto envp = Pointers(environment);
             execvpe(args[0], args.data(), envp.data());
@@ -686,6 +688,20 @@ protected:
     std::unique_ptr<ProgramUnderTest> program_;
     unsigned long window_ = 0;
 };
+
+TEST_F(HeldKeyInWindow, QuickClicksOnTheArrowAreNotLost) {
+    // xdotool's click sends the press and the release back to back.
+    const Picture p = Grab();
+    const int scale = p.width / kScreenWidth;
+    x_.Xdotool({"mousemove", "--window", std::to_string(window_), std::to_string(91 * scale),
+                std::to_string(388 * scale)});
+    for (int i = 0; i < 5; ++i) {
+        SleepMs(300);
+        x_.Xdotool({"click", "1"});
+    }
+    EXPECT_TRUE(WaitUntil([&] { return ShownLevel(Grab(), 15) == 5; }, 10.0))
+        << "green shows " << ShownLevel(Grab(), 15) << " after 5 clicks on its \"^\"";
+}
 
 TEST_F(HeldKeyInWindow, UpHeldFiveSecondsStopsWithinOneStepOfRelease) {
     // Red is selected and at 0.
