@@ -156,7 +156,7 @@ bool SdlHost::Open(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_APP_NAME, SdlPresenter::kTitle);
-    // The software renderer draws into the window's own surface, not into a GL texture.
+    // The window's surface is its own (on X11 a shared-memory image), not a GL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const bool driverRequested = IsSet("SDL_VIDEODRIVER");  // e.g. dummy, for tests
     if (!driverRequested) {
