@@ -543,8 +543,23 @@ unsigned long FindProgramWindow(const XvfbServer& server) {
 struct WindowManagerCase {
     int width;
     int height;
-    int scale;  // the scale the framed window fits at
+    int scale;          // the scale the framed window fits at
+    int titleFontSize;  // of openbox's title bar, 0 for its own default
 };
+
+// An openbox configuration whose title bars use a font of this size.
+std::string WriteOpenboxConfig(int titleFontSize) {
+    const std::string path = "/tmp/tvq-h4-openbox-" + std::to_string(getpid()) + ".xml";
+    std::ofstream out(path);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<openbox_config xmlns=\"http://openbox.org/3.4/rc\"><theme>\n";
+    for (const char* place : {"ActiveWindow", "InactiveWindow"}) {
+        out << "<font place=\"" << place << "\"><name>sans</name><size>" << titleFontSize
+            << "</size></font>\n";
+    }
+    out << "</theme></openbox_config>\n";
+    return path;
+}
 
 class UnderOpenbox : public ::testing::TestWithParam<WindowManagerCase> {};
 
@@ -556,7 +571,13 @@ TEST_P(UnderOpenbox, TheFramedWindowFitsTheScreen) {
     const XvfbServer x(c.width, c.height);
     ASSERT_TRUE(x.Ok());
     const std::string log = "/tmp/tvq-h4-openbox-" + std::to_string(getpid()) + ".log";
-    Background openbox({"openbox", "--sm-disable"}, {{"DISPLAY", x.Display()}}, log);
+    std::vector<std::string> argv = {"openbox", "--sm-disable"};
+    std::string config;
+    if (c.titleFontSize != 0) {
+        config = WriteOpenboxConfig(c.titleFontSize);
+        argv.insert(argv.end(), {"--config-file", config});
+    }
+    Background openbox(argv, {{"DISPLAY", x.Display()}}, log);
     // The window manager is up once it owns the screen's selection.
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -598,15 +619,20 @@ TEST_P(UnderOpenbox, TheFramedWindowFitsTheScreen) {
         << "the framed window hangs off the bottom (frame top " << settled.top << ")";
     EXPECT_TRUE(program.Running());
     std::remove(log.c_str());
+    if (!config.empty()) std::remove(config.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, UnderOpenbox,
-                         ::testing::Values(WindowManagerCase{1300, 980, 1},  // 2 would hang off
-                                           WindowManagerCase{1920, 1080, 2},
-                                           WindowManagerCase{2048, 1600, 3}),
+                         ::testing::Values(WindowManagerCase{1300, 980, 1, 0},  // 2 would hang off
+                                           WindowManagerCase{1920, 1080, 2, 0},
+                                           WindowManagerCase{2048, 1600, 3, 0},
+                                           // A title bar of about 100 px, more than the room
+                                           // kept for it: opened at 2, the window steps down.
+                                           WindowManagerCase{1300, 1030, 1, 60}),
                          [](const ::testing::TestParamInfo<WindowManagerCase>& info) {
                              return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                                    std::to_string(info.param.height) +
+                                    (info.param.titleFontSize != 0 ? "TallTitleBar" : "");
                          });
 
 struct LayoutCase {
