@@ -159,6 +159,7 @@ bool SdlHost::Open(std::string& error) {
     // The window's surface is its own (on X11 a shared-memory image), not a GL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const bool driverRequested = IsSet("SDL_VIDEODRIVER");  // e.g. dummy, for tests
+    std::string seatless;  // the Wayland display offers no seat; X11 is tried alone
     if (!driverRequested) {
         std::string drivers = DesktopDrivers();
         if (drivers.empty()) {
@@ -167,9 +168,10 @@ bool SdlHost::Open(std::string& error) {
         }
         // SDL's Wayland start-up crashes on a compositor that offers no input seat.
         if (IsSet("WAYLAND_DISPLAY") && ProbeWaylandSeat() == WaylandSeat::kNone) {
+            seatless = std::string("the Wayland display WAYLAND_DISPLAY=") +
+                       std::getenv("WAYLAND_DISPLAY") + " offers no input seat";
             if (!IsSet("DISPLAY")) {
-                error = std::string("the Wayland display WAYLAND_DISPLAY=") +
-                        std::getenv("WAYLAND_DISPLAY") + " offers no input seat";
+                error = seatless;
                 return false;
             }
             drivers = "x11";
@@ -185,7 +187,9 @@ bool SdlHost::Open(std::string& error) {
         status = SDL_InitSubSystem(SDL_INIT_VIDEO);
     }
     if (status != 0) {
-        error = NoVideoReason(driverRequested);
+        error = seatless.empty() ? NoVideoReason(driverRequested)
+                                 : std::string("the X11 display DISPLAY=") +
+                                       std::getenv("DISPLAY") + " does not answer and " + seatless;
         return false;
     }
     videoInited_ = true;
