@@ -472,6 +472,22 @@ TEST(SeatlessWayland, StopsWithOneLineOrFallsBackToX11) {
         EXPECT_NE(output.find("no input seat"), std::string::npos) << output;
     }
     {
+        // An X display that does not answer either (:419 is never started by these tests).
+        const XvfbServer none;
+        std::map<std::string, std::string> env = weston.ClientEnvironment();
+        env["DISPLAY"] = ":419";
+        ProgramUnderTest program(none, TVQ_PROGRAM_PATH, env);
+        int status = -1;
+        ASSERT_TRUE(program.WaitForExit(20.0, &status)) << "the program did not end";
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string output = program.Output();
+        EXPECT_EQ(output.find('\n'), output.size() - 1) << "expected exactly one line: " << output;
+        EXPECT_NE(output.find("DISPLAY=:419 does not answer and the Wayland display"),
+                  std::string::npos)
+            << output;
+    }
+    {
         const XvfbServer x(1024, 768);
         ASSERT_TRUE(x.Ok());
         std::map<std::string, std::string> env = weston.ClientEnvironment();
