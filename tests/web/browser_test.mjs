@@ -425,6 +425,21 @@ const cases = {
     await page.close();
   },
 
+  async withoutWebAssemblyThePageSaysSo(browser, site, problems) {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      delete window.WebAssembly;
+    });
+    const asked = [];
+    page.on('request', (r) => asked.push(new URL(r.url()).pathname));
+    await openPageWith(browser, site, kSmall, problems, page);
+    await sleep(300);
+    const line = await page.evaluate(() => document.getElementById('line').textContent);
+    check(/WebAssembly/.test(line) && !line.includes('\n'), `the line says "${line}"`);
+    check(!asked.includes('/telvardiquosmena.js'), 'the program was loaded anyway');
+    await page.close();
+  },
+
   async layoutLettersTypeTheirOwnCharacters(browser, site, problems) {
     const page = await openPage(browser, site, kSmall, problems);
     await waitForStartUp(page);
