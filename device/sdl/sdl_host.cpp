@@ -213,6 +213,7 @@ void SdlHost::PumpEvents(HostInput& input) {
         for (int i = 0; i < count; ++i) HandleEvent(events[i], input);
         if (count < 32) break;
     }
+    if (presenter_.CheckFrame()) input.RedrawNeeded();
     // Another client destroyed the window (Xlib reported it while SDL read the events).
     if (X11Errors::WindowDestroyed()) {
         std::fprintf(stderr, "telvardiquosmena: the window was destroyed\n");

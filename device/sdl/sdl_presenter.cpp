@@ -131,26 +131,27 @@ void SdlPresenter::UpdateGeometry() {
 // The usable area still contains the title bar and frame. Their real size arrives some time
 // after the window is shown (on X11 with the window manager's frame extents); if the framed
 // window then does not fit, the scale steps down, once.
-void SdlPresenter::CheckFrame() {
-    if (frameChecked_ || window_ == nullptr) return;
+bool SdlPresenter::CheckFrame() {
+    if (frameChecked_ || window_ == nullptr) return false;
     FrameExtents f;
     if (SDL_GetWindowBordersSize(window_, &f.top, &f.left, &f.bottom, &f.right) != 0) {
         frameChecked_ = true;  // never known (Wayland): the allowance stays
-        return;
+        return false;
     }
-    if (f.top == 0 && f.left == 0 && f.bottom == 0 && f.right == 0) return;
+    if (f.top == 0 && f.left == 0 && f.bottom == 0 && f.right == 0) return false;
     frameChecked_ = true;
     const int framed = FramedFitScale(usableWidth_, usableHeight_, &f);
-    if (framed >= scale_) return;
+    if (framed >= scale_) return false;
     // Only a window still at the size it was given: one the user has resized stays.
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    if (w != kScreenWidth * scale_ || h != kScreenHeight * scale_) return;
+    if (w != kScreenWidth * scale_ || h != kScreenHeight * scale_) return false;
     scale_ = framed;
     SDL_SetWindowSize(window_, kScreenWidth * scale_, kScreenHeight * scale_);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     needsRedraw_ = true;
+    return true;
 }
 
 void SdlPresenter::HandleWindowEvent(const SDL_WindowEvent& event) {

@@ -50,11 +50,15 @@ public:
     SDL_Window* Window() const { return window_; }
     SDL_Renderer* Renderer() const { return renderer_; }  // null on the surface path
 
+    // Steps the scale down, once, if the window's real frame, once known, does not fit the
+    // usable area; true when it did. The frame's size comes without an event of its own, so
+    // the host asks at every pump; it costs nothing once the frame is known.
+    bool CheckFrame();
+
 private:
     bool OpenDrawing(std::string& error);
     void DrawIntoSurface(const std::uint32_t* argb);
     void UpdateGeometry();
-    void CheckFrame();
     void SetIcon();
 
     SDL_Window* window_ = nullptr;
