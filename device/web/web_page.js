@@ -26,9 +26,10 @@ Module.tvq = (function () {
   }
   window.tvqStats = stats;
 
-  // Keys whose browser default (scrolling, moving focus, help, reload, ...) must not happen
-  // while the program has them; Ctrl and the system key keep the browser's shortcuts.
-  var ownKeys = /^(Arrow(Up|Down|Left|Right)|Space|Tab|Backspace|Enter|Home|End|PageUp|PageDown|F([1-9]|1[0-2]))$/;
+  // Keys whose browser default (scrolling, moving focus, help, reload, a menu bar on Alt or
+  // F10, ...) must not happen while the program has them; Ctrl and the system key keep the
+  // browser's shortcuts.
+  var ownKeys = /^(Arrow(Up|Down|Left|Right)|Space|Tab|Backspace|Enter|Home|End|PageUp|PageDown|Alt(Left|Right)|F([1-9]|1[0-2]))$/;
 
   var channel = new MessageChannel();
   var afterMessage = [];

@@ -409,7 +409,7 @@ const cases = {
       focused: document.activeElement && document.activeElement.id,
     }));
     for (const [name, allowed] of Object.entries(state.defaults)) {
-      const browserShortcut = name.startsWith('Ctrl+') || name === 'Shift+ShiftLeft' || name === 'Alt+AltLeft';
+      const browserShortcut = name.startsWith('Ctrl+') || name === 'Shift+ShiftLeft';
       if (browserShortcut) check(allowed, `${name} is taken from the browser`);
       else check(!allowed, `${name} keeps its browser default`);
     }
