@@ -7,7 +7,7 @@ WEB_DIR ?= build-web
 # Debian's emscripten finds its JavaScript modules only here.
 EMSDK_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps configure build run test asan fuzz bench format clean web web-run web-bench install package
+.PHONY: all deps configure build run test asan fuzz fuzz-bytes bench format clean web web-run web-bench install package
 
 all: build
 
@@ -65,6 +65,17 @@ fuzz: deps
 	@cmake --build build-fuzz -j $(JOBS) --target program_fuzz_run
 	@build-fuzz/bin/program_fuzz $(FUZZ_EVENTS) $(FUZZ_SEED)
 
+# The same checks guided by coverage: libFuzzer with Debian's clang, for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 300
+fuzz-bytes: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-libfuzzer -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTVQ_SANITIZE=ON -DTVQ_BUILD_BENCH=OFF -DTVQ_LIBFUZZER=ON \
+	  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+	@cmake --build build-libfuzzer -j $(JOBS) --target program_fuzz_bytes
+	@mkdir -p build-libfuzzer/corpus
+	@build-libfuzzer/bin/program_fuzz_bytes -max_total_time=$(FUZZ_SECONDS) -max_len=512 -len_control=0 \
+	  build-libfuzzer/corpus
+
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do $$b; done
 
@@ -72,4 +83,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR) build-asan build-debug build-fuzz $(WEB_DIR)
+	@rm -rf $(BUILD_DIR) build-asan build-debug build-fuzz build-libfuzzer $(WEB_DIR)

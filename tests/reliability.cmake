@@ -20,3 +20,12 @@ target_link_libraries(program_fuzz_run PRIVATE program_fuzz)
 tvq_add_test(beep_audio_tests
   SOURCES reliability/beep_audio_test.cpp
   LIBS device_sdl)
+
+# The same checks as a libFuzzer target, for a clang build whose code is instrumented for
+# coverage (make fuzz-bytes configures one).
+option(TVQ_LIBFUZZER "Build the libFuzzer target (clang, with -fsanitize=fuzzer-no-link)" OFF)
+if(TVQ_LIBFUZZER)
+  add_executable(program_fuzz_bytes reliability/program_fuzz_bytes.cpp)
+  target_link_libraries(program_fuzz_bytes PRIVATE program_fuzz)
+  target_link_options(program_fuzz_bytes PRIVATE -fsanitize=fuzzer)
+endif()
