@@ -249,6 +249,16 @@ const cases = {
     check(shownLevel(pixels, kBlueColumn) === 0 && shownLevel(pixels, kRedColumn) === 0, 'blue and red stay 0');
     check(showsText(pixels, 26, 13, 'GREEN', kSelected), 'GREEN caption selected');
     check(showsText(pixels, 26, 5, 'BLUE', kText), 'BLUE caption not selected');
+    // The page's title follows the mix, and Ctrl+C puts it on the clipboard.
+    const title = await page.title();
+    check(title === 'telvardiquosmena \u2014 #000800', `title "${title}"`);
+    await browser.defaultBrowserContext().overridePermissions(site.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+    await sleep(200);
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    check(copied === '#000800', `the clipboard holds "${copied}"`);
     await page.close();
   },
 
