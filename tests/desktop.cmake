@@ -25,11 +25,13 @@ add_test(NAME desktop.manual_page_has_no_warnings
 add_test(NAME desktop.install_puts_exactly_the_listed_files
          COMMAND ${TVQ_DESKTOP_TESTS}/check_install.sh ${CMAKE_BINARY_DIR}
                  ${TVQ_DESKTOP_SCRATCH}/install ${TVQ_DESKTOP_TESTS}/installed_files.txt)
+# Both install from the build tree, which writes its install manifest there.
+set_tests_properties(desktop.install_puts_exactly_the_listed_files PROPERTIES RESOURCE_LOCK tvq_install)
 # A sanitized build is not what ships: its package would depend on the sanitizer runtimes.
 if(NOT TVQ_SANITIZE)
   add_test(NAME desktop.package_holds_exactly_the_listed_files
            COMMAND ${TVQ_DESKTOP_TESTS}/check_package.sh ${CMAKE_BINARY_DIR}
                    ${TVQ_DESKTOP_SCRATCH}/package ${TVQ_DESKTOP_TESTS}/installed_files.txt
                    ${PROJECT_VERSION})
-  set_tests_properties(desktop.package_holds_exactly_the_listed_files PROPERTIES TIMEOUT 300)
+  set_tests_properties(desktop.package_holds_exactly_the_listed_files PROPERTIES TIMEOUT 300 RESOURCE_LOCK tvq_install)
 endif()
