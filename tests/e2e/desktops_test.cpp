@@ -563,6 +563,41 @@ struct WindowManagerCase {
     int titleFontSize;  // of openbox's title bar, 0 for its own default
 };
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Maps a small window and waits up to a second for the window manager to frame it.
+bool ManagesANewWindow(const XvfbServer& server) {
+    XSetErrorHandler(IgnoreXError);
+    ::Display* dpy = XOpenDisplay(server.Display().c_str());
+    if (dpy == nullptr) return false;
+    const Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(dpy, probe);
+    XFlush(dpy);
+    const Atom extents = XInternAtom(dpy, "_NET_FRAME_EXTENTS", False);
+    bool framed = false;
+    const auto start = Clock::now();
+    while (!framed && SecondsSince(start) < 1.0) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        framed = XGetWindowProperty(dpy, probe, extents, 0, 4, False, XA_CARDINAL, &type, &format,
+                                    &count, &after, &data) == Success &&
+                 count == 4;
+        if (data != nullptr) XFree(data);
+        if (!framed) SleepMs(20);
+    }
+    XDestroyWindow(dpy, probe);
+    XCloseDisplay(dpy);
+    return framed;
+}
+
 // An openbox configuration whose title bars use a font of this size.
 std::string WriteOpenboxConfig(int titleFontSize) {
     const std::string path = "/tmp/tvq-h4-openbox-" + std::to_string(getpid()) + ".xml";
@@ -594,21 +629,16 @@ TEST_P(UnderOpenbox, TheFramedWindowFitsTheScreen) {
         argv.insert(argv.end(), {"--config-file", config});
     }
     Background openbox(argv, {{"DISPLAY", x.Display()}}, log);
-    // The window manager is up once it owns the screen's selection.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            ::Display* dpy = XOpenDisplay(x.Display().c_str());
-            if (dpy == nullptr) return false;
-            const bool owned = XGetSelectionOwner(dpy, XInternAtom(dpy, "WM_S0", False)) != None;
-            XCloseDisplay(dpy);
-            return owned;
-        },
-        30.0))
-        << "openbox did not start";
+    // Openbox drops map requests that come while it starts, and SDL would then wait for its
+    // window's mapping for ever: the program starts once openbox has framed a window of ours.
+    ASSERT_TRUE(WaitUntil([&] { return ManagesANewWindow(x); }, 30.0)) << "openbox did not start";
     ProgramUnderTest program(x, TVQ_PROGRAM_PATH);
     unsigned long window = 0;
     ASSERT_TRUE(WaitUntil([&] { return (window = FindProgramWindow(x)) != 0; }, 30.0))
-        << "no window; output: " << program.Output();
+        << "no window; program " << (program.Running() ? "running" : "ended")
+        << ", unmapped windows of its name: "
+        << x.Xdotool({"search", "--name", "^telvardiquosmena"}) << "output: " << program.Output()
+        << "openbox " << (openbox.Running() ? "running" : "ended") << ": " << ReadFile(log);
     // Frame extents arrive some time after the window is shown; then the window may step
     // down once. It has settled when it kept its size and place for a second.
     Framed f;
