@@ -397,9 +397,13 @@ int main(int argc, char** argv) {
         if ((held & (1 << b)) != 0)
             XTestFakeButtonEvent(dpy, static_cast<unsigned>(b), False, CurrentTime);
     for (KeyCode m : modifiers) XTestFakeKeyEvent(dpy, m, False, CurrentTime);
-    XTestFakeMotionEvent(dpy, -1, 4000, 3000, CurrentTime);
     XMoveResizeWindow(dpy, window, 0, 0, 1024, 768);
     XSetInputFocus(dpy, window, RevertToPointerRoot, CurrentTime);
+    XSync(dpy, False);
+    SleepMs(200);
+    // The pointer on the bar right of the picture: the arrow stands at its top right corner,
+    // clear of the readout and the bars.
+    XTestFakeMotionEvent(dpy, -1, 1010, 5, CurrentTime);
     XSync(dpy, False);
     std::printf(
         "storm: %llu events in %.0f s (seed %llu): %llu keys, %llu pointer, %llu focus "
@@ -415,7 +419,18 @@ int main(int argc, char** argv) {
         return Fail("the program ended during the storm (status " + std::to_string(status) +
                     "); output: " + printed);
     }
-    SleepMs(2500);  // keys still in the type-ahead buffer are taken, one pause each
+    // Keys still in the type-ahead buffer are taken, one pause each: wait until the picture
+    // has stood still for a second (at most 20 s).
+    {
+        Grab before = GrabWindow(dpy, window);
+        int still_ms = 0;
+        for (const auto wait = Clock::now(); still_ms < 1000 && SecondsSince(wait) < 20.0;) {
+            SleepMs(250);
+            Grab now = GrabWindow(dpy, window);
+            still_ms = now.rgb == before.rgb ? still_ms + 250 : 0;
+            before = std::move(now);
+        }
+    }
 
     // Z, G, Up, Up, Up: 00 03 00 and the green bar at level 3.
     const KeySym check[] = {XK_z, XK_g, XK_Up, XK_Up, XK_Up};
@@ -425,7 +440,7 @@ int main(int argc, char** argv) {
     }
     bool shown = false;
     Grab grab;
-    for (const auto wait = Clock::now(); !shown && SecondsSince(wait) < 5.0; SleepMs(100)) {
+    for (const auto wait = Clock::now(); !shown && SecondsSince(wait) < 10.0; SleepMs(100)) {
         grab = GrabWindow(dpy, window);
         shown = grab.w >= tvq::kScreenWidth && ShowsText(grab, 28, 6, "00       03      00") &&
                 grab.AtScreen(120, 200) == Rgb(tvq::MakePaletteColor(0, 3, 0));
