@@ -20,8 +20,9 @@ public:
     // Watches the X window behind `window` (nothing when it is not an X11 window): a
     // protocol error about it means that it is gone.
     static void Watch(SDL_Window* window);
-    // True once the watched window was found destroyed. From then on, errors about the dead
-    // window are expected (SDL still names it while it shuts down) and are ignored.
+    // True once the watched window was found destroyed. From then on every X error is
+    // ignored: the program is on its way out, and SDL still names the dead window while it
+    // shuts down.
     static bool WindowDestroyed();
 };
 
