@@ -127,7 +127,7 @@ for (let i = 0; i < presses; ++i) {
 console.log(`key -> changed canvas (present): median ${ms(median(toPresent))}, max ${ms(Math.max(...toPresent))} (press ${toPresent.indexOf(Math.max(...toPresent)) + 1}) over ${presses} presses`);
 console.log(`key -> next animation frame after it: median ${ms(median(toShown))}, max ${ms(Math.max(...toShown))}`);
 const pauses = await page.evaluate(() => window.tvqPauses);
-console.log(pauses.map((p) => p.toFixed(1)).join(" "));
+console.log(`pauses, ms: ${pauses.map((p) => p.toFixed(1)).join(' ')}`);
 console.log(`the 0.1 s pause: median ${ms(median(pauses))}, min ${ms(Math.min(...pauses))}, max ${ms(Math.max(...pauses))} over ${pauses.length} steps`);
 
 // Idle CPU: the program waiting for keys, then the same browser with a blank page.
