@@ -3,6 +3,7 @@
 #include <wayland-client.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace tvq {
@@ -20,6 +21,9 @@ const wl_registry_listener kListener = {&OnGlobal, &OnGlobalRemove};
 }  // namespace
 
 WaylandSeat ProbeWaylandSeat() {
+    // A socket handed over by the compositor that started us can be connected only once.
+    const char* handed = std::getenv("WAYLAND_SOCKET");
+    if (handed != nullptr && handed[0] != '\0') return WaylandSeat::kNotAsked;
     wl_display* display = wl_display_connect(nullptr);
     if (display == nullptr) return WaylandSeat::kNoConnection;
     bool seat = false;

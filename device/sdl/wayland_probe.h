@@ -7,6 +7,7 @@ enum class WaylandSeat {
     kOffered,       // its registry lists an input seat
     kNone,          // it answers but lists no input seat
     kNoConnection,  // no compositor answers on the display
+    kNotAsked,      // the connection was handed over (WAYLAND_SOCKET): it is SDL's to use
 };
 
 // Connects to the Wayland display named by WAYLAND_DISPLAY (as SDL would), reads its registry
