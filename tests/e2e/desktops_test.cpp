@@ -570,6 +570,16 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+// Files a test writes, removed however it ends.
+struct RemovedAtEnd {
+    std::vector<std::string> paths;
+    const std::string* later = nullptr;  // named once known
+    ~RemovedAtEnd() {
+        for (const auto& p : paths) std::remove(p.c_str());
+        if (later != nullptr && !later->empty()) std::remove(later->c_str());
+    }
+};
+
 // Maps a small window and waits up to a second for the window manager to frame it.
 bool ManagesANewWindow(const XvfbServer& server) {
     XSetErrorHandler(IgnoreXError);
@@ -622,8 +632,9 @@ TEST_P(UnderOpenbox, TheFramedWindowFitsTheScreen) {
     const XvfbServer x(c.width, c.height);
     ASSERT_TRUE(x.Ok());
     const std::string log = "/tmp/tvq-h4-openbox-" + std::to_string(getpid()) + ".log";
-    std::vector<std::string> argv = {"openbox", "--sm-disable"};
     std::string config;
+    const RemovedAtEnd files{{log}, &config};
+    std::vector<std::string> argv = {"openbox", "--sm-disable"};
     if (c.titleFontSize != 0) {
         config = WriteOpenboxConfig(c.titleFontSize);
         argv.insert(argv.end(), {"--config-file", config});
@@ -664,8 +675,6 @@ TEST_P(UnderOpenbox, TheFramedWindowFitsTheScreen) {
     EXPECT_LE(settled.y + settled.height + settled.bottom, c.height)
         << "the framed window hangs off the bottom (frame top " << settled.top << ")";
     EXPECT_TRUE(program.Running());
-    std::remove(log.c_str());
-    if (!config.empty()) std::remove(config.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, UnderOpenbox,
