@@ -39,9 +39,10 @@ test: build web
 # The program in a web page: $(WEB_DIR)/site/ is the whole site. The font generator comes
 # from the native build.
 web: configure
-	@cmake --build $(BUILD_DIR) --target fontgen -j $(JOBS) >/dev/null
+	@cmake --build $(BUILD_DIR) --target fontgen icons -j $(JOBS) >/dev/null
 	@$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=MinSizeRel \
-	  -DTVQ_FONTGEN=$(abspath $(BUILD_DIR))/tools/fontgen >/dev/null
+	  -DTVQ_FONTGEN=$(abspath $(BUILD_DIR))/tools/fontgen \
+	  -DTVQ_FAVICON_PNG=$(abspath $(BUILD_DIR))/icons/hicolor/32x32/apps/telvardiquosmena.png >/dev/null
 	@$(EMSDK_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
 
 web-run: web

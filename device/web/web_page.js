@@ -14,6 +14,7 @@ Module.tvq = (function () {
   var altRight = false;
   var audio = null;
   var toneEnd = 0;
+  var sounding = null;  // the oscillator of the tone that sounds, if any
 
   // Measurements for the tests and the benchmark: when each frame reached the canvas, and
   // the animation frame after it (when the browser paints it).
@@ -206,13 +207,19 @@ Module.tvq = (function () {
       if (stats.presentTimes.length > 200) stats.presentTimes.shift();
       requestAnimationFrame(shown);
     },
-    // About 0.2 s of 800 Hz; a tone still sounding is not followed by another.
+    // About 0.2 s of 800 Hz, never queued: a beep while a tone sounds cuts it short and,
+    // after 15 ms of silence, sounds a fresh one to 0.2 s from the beep, so a key held at a
+    // limit is heard as a beep a step, as on the desktop.
     beep: function () {
       if (!audio) return;
       try {
         if (audio.state === 'suspended') audio.resume();
         var now = audio.currentTime;
-        if (now < toneEnd) return;
+        var start = now;
+        if (now < toneEnd && sounding) {
+          sounding.stop(now);
+          start = now + 0.015;
+        }
         var tone = audio.createOscillator();
         var gain = audio.createGain();
         tone.type = 'square';
@@ -221,8 +228,9 @@ Module.tvq = (function () {
         tone.connect(gain);
         gain.connect(audio.destination);
         toneEnd = now + 0.2;
-        tone.start(now);
+        tone.start(start);
         tone.stop(toneEnd);
+        sounding = tone;
       } catch (e) {
         // no sound, and nothing else fails
       }

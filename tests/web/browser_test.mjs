@@ -153,7 +153,7 @@ async function checkPlacement(page, viewport, expectedScale) {
 
 const cases = {
   // The warning tone: Web Audio, started by the first key, an 800 Hz square wave of 0.2 s,
-  // never queued behind one still sounding.
+  // never queued: a beep while one sounds cuts it and sounds afresh after a short silence.
   async beepIsOneShortSquareTone(browser, site, problems) {
     const page = await browser.newPage();
     await page.evaluateOnNewDocument(() => {
@@ -188,13 +188,35 @@ const cases = {
     check(tones.length === 1, `${tones.length} tones for one beep`);
     check(tones[0].type === 'square' && tones[0].frequency === 800, `tone ${JSON.stringify(tones[0])}`);
     check(Math.abs(tones[0].stop - tones[0].start - 0.2) < 0.01, `tone of ${tones[0].stop - tones[0].start} s`);
-    // Two beeps a moment apart (the second while the first sounds): one tone.
+    // Two beeps a moment apart (the second while the first sounds): the first is cut short,
+    // and the second sounds after a break of 15 ms, to 0.2 s from its beep.
     await tracked.keyboard.press('ArrowDown');
     await tracked.keyboard.press('ArrowDown');
-    await sleep(150);
+    await sleep(400);
     tones = await tracked.evaluate(() => window.tvqTones);
-    check(tones.length === 2, `${tones.length - 1} tones for two beeps within 0.2 s`);
+    check(tones.length === 3, `${tones.length - 1} tones for two beeps within 0.2 s`);
+    if (tones.length === 3) {
+      const gap = tones[2].start - tones[1].stop;
+      check(gap > 0.01 && gap < 0.02, `a break of ${gap} s between the tones`);
+      check(tones[2].stop - tones[2].start < 0.2, `the fresh tone lasts ${tones[2].stop - tones[2].start} s`);
+      check(tones[1].stop > tones[1].start, 'the first tone was cut before it sounded');
+    }
     await tracked.close();
+  },
+
+  // The page's icon is the desktop's, drawn by the program, inlined so nothing is fetched.
+  async faviconIsTheProgramsIcon(browser, site, problems) {
+    const page = await openPageWith(browser, site, kSmall, problems, await browser.newPage());
+    const size = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel="icon"]');
+      if (!link || !link.href.startsWith('data:image/png;base64,')) return null;
+      const image = new Image();
+      image.src = link.href;
+      await image.decode();
+      return [image.naturalWidth, image.naturalHeight];
+    });
+    check(size !== null && size[0] === 32 && size[1] === 32, `the favicon is ${JSON.stringify(size)}`);
+    await page.close();
   },
 
   // The first complete picture is the desktop's golden start-up screen, pixel for pixel

@@ -101,7 +101,11 @@ export async function openPageWith(browser, site, viewport, problems, page) {
     if (m.type() === 'error') problems.push('console error: ' + m.text());
   });
   page.on('request', (r) => {
-    if (!r.url().startsWith(site.url)) problems.push('request off the site: ' + r.url());
+    // data: addresses (the inlined icon) are read from the page itself, not fetched.
+    const url = r.url();
+    if (!url.startsWith(site.url) && !url.startsWith('data:')) {
+      problems.push('request off the site: ' + url);
+    }
   });
   await page.setViewport(viewport);
   await page.goto(site.url, { waitUntil: 'load' });
