@@ -14,16 +14,13 @@
 
 #include "device/graphics_screen.h"
 #include "device/machine/software_screen.h"
+#include "e2e/screen_reading.h"
 #include "e2e/x_session.h"
 
 namespace tvq::e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::uint32_t Rgb(PaletteColor color) {
-    return PaletteColorToArgb(color) & 0xFFFFFF;
-}
 
 std::string Trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();

@@ -31,6 +31,7 @@
 #include "device/graphics_screen.h"
 #include "device/machine/font.h"
 #include "device/machine/software_screen.h"
+#include "e2e/screen_reading.h"
 #include "e2e/x_session.h"
 
 extern char** environ;
@@ -39,14 +40,6 @@ namespace tvq::e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void SleepMs(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 // Polls a condition until it holds or the time is up.
 bool WaitUntil(const std::function<bool()>& condition, double timeout_s) {
@@ -69,14 +62,6 @@ bool OnPath(const std::string& tool) {
 
 #define REQUIRE_TOOL(tool) \
     ASSERT_TRUE(OnPath(tool)) << tool " is not installed (scripts/install-deps installs it)"
-
-std::uint32_t Rgb(PaletteColor color) {
-    return PaletteColorToArgb(color) & 0xFFFFFF;
-}
-
-const std::uint32_t kBackgroundRgb = Rgb(MakePaletteColor(0, 0, 48));
-const std::uint32_t kTextRgb = Rgb(MakePaletteColor(63, 63, 21));
-const std::uint32_t kWhiteRgb = Rgb(MakePaletteColor(63, 63, 63));
 
 // Where the program's picture lies in a grab of the whole desktop.
 struct Placed {
@@ -119,27 +104,6 @@ std::optional<Placed> FindPicture(const Picture& desktop) {
         }
     }
     return std::nullopt;
-}
-
-// The pixel of screen coordinate (x, y) in a picture of 640 x 480 times some scale.
-std::uint32_t At(const Picture& p, int x, int y) {
-    const int scale = p.width / kScreenWidth;
-    return p.At(x * scale + scale / 2, y * scale + scale / 2);
-}
-
-bool ShowsText(const Picture& p, int row, int column, std::string_view text, std::uint32_t ink) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto& glyph = kFont8x16[static_cast<unsigned char>(text[i])];
-        const int x0 = (column - 1 + static_cast<int>(i)) * kCellWidth;
-        const int y0 = (row - 1) * kCellHeight;
-        for (int gy = 0; gy < kCellHeight; ++gy) {
-            for (int gx = 0; gx < kCellWidth; ++gx) {
-                const bool set = (glyph[gy] & (0x80 >> gx)) != 0;
-                if (At(p, x0 + gx, y0 + gy) != (set ? ink : kBackgroundRgb)) return false;
-            }
-        }
-    }
-    return true;
 }
 
 bool StartUpDrawn(const Picture& p) {

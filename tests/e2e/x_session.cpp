@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "device/testing/png_dump.h"
+#include "e2e/screen_reading.h"
 
 extern char** environ;
 
@@ -26,10 +27,6 @@ namespace tvq::e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 std::vector<char*> ArgvPointers(const std::vector<std::string>& argv) {
     std::vector<char*> out;
