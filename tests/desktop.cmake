@@ -1,6 +1,6 @@
 # The program on the desktop: the mix in the title and on the clipboard (machine level and
 # end-to-end), and what installing and packaging put on the machine.
-tvq_add_test(desktop_tests SOURCES desktop/desktop_mix_test.cpp LIBS device_machine)
+tvq_add_test(desktop_tests SOURCES desktop/desktop_mix_test.cpp LIBS device_testing)
 
 find_package(X11 REQUIRED)
 tvq_add_test(desktop_e2e_tests

@@ -10,4 +10,4 @@ tvq_add_test(machine_tests
     machine/local_clock_test.cpp
     machine/frame_pacer_test.cpp
     machine/machine_screen_test.cpp
-  LIBS device_machine)
+  LIBS device_testing)

@@ -11,44 +11,15 @@
 #include <vector>
 
 #include "device/machine/machine_screen.h"
+#include "device/testing/simulated_host.h"
 
 namespace tvq {
 namespace {
 
-// A host on a clock the test moves; key-downs queued by the test are delivered at the next
-// pump. It records every title and clipboard text it is given.
-class DesktopHost final : public Host {
-public:
-    bool Open(std::string&) override { return true; }
-    void PumpEvents(HostInput& input) override {
-        auto keys = std::move(pendingKeys);
-        pendingKeys.clear();
-        for (const PcKeyEvent& key : keys) input.KeyDown(key);
-    }
-    void WaitForEvents(int timeout_ms) override {
-        now_ms += static_cast<std::uint64_t>(timeout_ms);
-    }
-    void Sleep(int duration_ms) override { now_ms += static_cast<std::uint64_t>(duration_ms); }
-    std::uint64_t Now_ms() override { return now_ms; }
-    void Present(const std::uint32_t*) override {}
-    int FrameInterval_ms() const override { return 16; }
-    void Beep() override {}
-    std::uint64_t Tick(std::uint64_t) override { return kNever_ms; }
-    void HideCursor() override {}
-    void SetTitle(std::string_view title) override { titles.emplace_back(title); }
-    void CopyToClipboard(std::string_view text) override { clipboard.emplace_back(text); }
-    [[noreturn]] void Exit(int) override { throw ProgramEnded{}; }
-
-    std::uint64_t now_ms = 1000;
-    std::vector<PcKeyEvent> pendingKeys;
-    std::vector<std::string> titles;
-    std::vector<std::string> clipboard;
-};
-
 class DesktopMixTest : public ::testing::Test {
 protected:
     DesktopMixTest() {
-        auto owned = std::make_unique<DesktopHost>();
+        auto owned = std::make_unique<SimulatedHost>();
         host = owned.get();
         screen = std::make_unique<MachineScreen>(std::move(owned));
     }
@@ -61,12 +32,12 @@ protected:
 
     // Delivers a key-down and returns the key string the program then polls.
     std::string Press(const PcKeyEvent& key) {
-        host->pendingKeys.push_back(key);
+        host->QueueBatch({[key](HostInput& input) { input.KeyDown(key); }});
         host->now_ms += 3;  // past the pump interval
         return screen->PollKey();
     }
 
-    DesktopHost* host = nullptr;
+    SimulatedHost* host = nullptr;
     std::unique_ptr<MachineScreen> screen;
 };
 

@@ -11,49 +11,22 @@
 #include "device/machine/host_mouse_driver.h"
 #include "device/machine/keyboard_buffer.h"
 #include "device/machine/machine_screen.h"
+#include "device/testing/simulated_host.h"
 
 namespace tvq {
 namespace {
 
-// A host whose events come in batches: each pump hands over the next batch, if any.
-class BatchHost final : public Host {
-public:
-    using Event = std::function<void(HostInput&)>;
-
-    bool Open(std::string&) override { return true; }
-    void PumpEvents(HostInput& input) override {
-        if (batches.empty()) return;
-        const std::vector<Event> batch = batches.front();
-        batches.pop_front();
-        for (const Event& event : batch) event(input);
-    }
-    void WaitForEvents(int) override {}
-    void Sleep(int) override {}
-    std::uint64_t Now_ms() override { return now_ms; }
-    void Present(const std::uint32_t*) override {}
-    int FrameInterval_ms() const override { return 16; }
-    void Beep() override {}
-    std::uint64_t Tick(std::uint64_t) override { return kNever_ms; }
-    void HideCursor() override {}
-    void SetTitle(std::string_view) override {}
-    void CopyToClipboard(std::string_view) override {}
-    [[noreturn]] void Exit(int) override { throw 0; }
-
-    std::deque<std::vector<Event>> batches;
-    std::uint64_t now_ms = 1000;
-};
-
-BatchHost::Event Down(int bit) {
+SimulatedHost::Event Down(int bit) {
     return [bit](HostInput& input) { input.ButtonDown(bit); };
 }
-BatchHost::Event Up(int bit) {
+SimulatedHost::Event Up(int bit) {
     return [bit](HostInput& input) { input.ButtonUp(bit); };
 }
 
 // One step of the script: a batch of host events that the next pump delivers, then either a
 // status read (function 3) or a pump with no read (the program in its pause).
 struct Step {
-    std::vector<BatchHost::Event> batch;
+    std::vector<SimulatedHost::Event> batch;
     bool read = true;
     int expectedButtons = 0;  // what the read reports, when there is one
 };
@@ -66,14 +39,14 @@ struct TapCase {
 class PointerTapTest : public ::testing::TestWithParam<TapCase> {};
 
 TEST_P(PointerTapTest, ReportsWhatTheDriverShouldSee) {
-    auto owned = std::make_unique<BatchHost>();
-    BatchHost& host = *owned;
+    auto owned = std::make_unique<SimulatedHost>();
+    SimulatedHost& host = *owned;
     MachineScreen screen(std::move(owned));
     HostMouseDriver driver(screen);
     int stepNumber = 0;
     for (const Step& step : GetParam().steps) {
         ++stepNumber;
-        host.batches.push_back(step.batch);
+        host.QueueBatch(step.batch);
         host.now_ms += 5;  // past the pump interval: the next call pumps
         if (!step.read) {
             screen.Service();

@@ -10,71 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "device/testing/simulated_host.h"
+
 namespace tvq {
 namespace {
-
-// A host on simulated time. Events are scheduled at a time and delivered by the first pump
-// at or after it; a wait ends early when one falls due.
-class FakeHost final : public Host {
-public:
-    struct Scheduled {
-        std::uint64_t at_ms = 0;
-        std::function<void(HostInput&)> deliver;
-    };
-
-    bool Open(std::string&) override { return true; }
-    void PumpEvents(HostInput& input) override {
-        log.push_back("pump");
-        for (std::size_t i = 0; i < events.size();) {
-            if (events[i].at_ms <= now_ms) {
-                auto deliver = events[i].deliver;
-                events.erase(events.begin() + static_cast<std::ptrdiff_t>(i));
-                deliver(input);
-            } else {
-                ++i;
-            }
-        }
-    }
-    void WaitForEvents(int timeout_ms) override {
-        waits.push_back(timeout_ms);
-        log.push_back("wait " + std::to_string(timeout_ms));
-        std::uint64_t until = now_ms + static_cast<std::uint64_t>(timeout_ms);
-        for (const Scheduled& e : events) until = std::min(until, std::max(e.at_ms, now_ms));
-        now_ms = until;
-    }
-    void Sleep(int duration_ms) override {
-        log.push_back("sleep " + std::to_string(duration_ms));
-        now_ms += static_cast<std::uint64_t>(duration_ms);
-    }
-    std::uint64_t Now_ms() override { return now_ms; }
-    void Present(const std::uint32_t* argb) override {
-        log.push_back("present");
-        presentTimes.push_back(now_ms);
-        lastTopLeft = argb[0];
-    }
-    int FrameInterval_ms() const override { return 16; }
-    void Beep() override { beepEnd_ms = now_ms + 200; }
-    std::uint64_t Tick(std::uint64_t now) override {
-        if (beepEnd_ms != kNever_ms && now >= beepEnd_ms) beepEnd_ms = kNever_ms;
-        return beepEnd_ms;
-    }
-    void HideCursor() override {}
-    void SetTitle(std::string_view) override {}
-    void CopyToClipboard(std::string_view) override {}
-    [[noreturn]] void Exit(int) override { throw ProgramEnded{}; }
-
-    void At(std::uint64_t at_ms, std::function<void(HostInput&)> deliver) {
-        events.push_back({at_ms, std::move(deliver)});
-    }
-
-    std::uint64_t now_ms = 1000;
-    std::uint64_t beepEnd_ms = kNever_ms;
-    std::vector<Scheduled> events;
-    std::vector<int> waits;
-    std::vector<std::uint64_t> presentTimes;
-    std::vector<std::string> log;
-    std::uint32_t lastTopLeft = 0;
-};
 
 PcKeyEvent KeyG() {
     PcKeyEvent key;
@@ -93,7 +32,7 @@ PcKeyEvent KeyUp() {
 // A machine in graphics mode on a fake host, its start-up frame long presented.
 struct FakeMachine {
     FakeMachine() {
-        auto owned = std::make_unique<FakeHost>();
+        auto owned = std::make_unique<SimulatedHost>();
         host = owned.get();
         screen = std::make_unique<MachineScreen>(std::move(owned));
         screen->SetGraphicsMode();
@@ -101,14 +40,14 @@ struct FakeMachine {
         host->log.clear();
         host->waits.clear();
     }
-    FakeHost* host = nullptr;
+    SimulatedHost* host = nullptr;
     std::unique_ptr<MachineScreen> screen;
 };
 
 class MachineScreenTest : public ::testing::Test {
 protected:
     FakeMachine machine_;
-    FakeHost* host_ = machine_.host;
+    SimulatedHost* host_ = machine_.host;
     MachineScreen* screen_ = machine_.screen.get();
 };
 
@@ -137,25 +76,25 @@ TEST_F(MachineScreenTest, AKeyArrivingDuringTheWaitEndsItAndIsReturned) {
 TEST_F(MachineScreenTest, TheWaitEndsWhenSomethingFallsDue) {
     struct Case {
         const char* what;
-        std::function<void(FakeHost&, MachineScreen&)> arrange;
+        std::function<void(SimulatedHost&, MachineScreen&)> arrange;
         int expectedWait_ms;
     };
     const Case cases[] = {
         {"a held button: the program repeats its command every pass",
-         [](FakeHost& host, MachineScreen& screen) {
+         [](SimulatedHost& host, MachineScreen& screen) {
              host.At(host.now_ms, [](HostInput& in) { in.ButtonDown(1); });
              screen.Service();
          },
          1},
         {"the next typematic repeat of a held key, 500 ms after the press",
-         [](FakeHost& host, MachineScreen& screen) {
+         [](SimulatedHost& host, MachineScreen& screen) {
              host.At(host.now_ms, [](HostInput& in) { in.KeyDown(KeyUp()); });
              EXPECT_EQ(screen.PollKey(), std::string("\0H", 2));
              host.now_ms += 492;
          },
          8},
         {"the host's housekeeping: the end of a beep",
-         [](FakeHost& host, MachineScreen& screen) {
+         [](SimulatedHost& host, MachineScreen& screen) {
              screen.Beep();
              host.now_ms += 195;
          },
@@ -182,7 +121,7 @@ TEST_F(MachineScreenTest, TheTypematicRepeatArrivesOnTimeFromAnIdlePoll) {
 }
 
 // Draws right after a pump, so that only the next wait can present it.
-void DrawBetweenPumps(FakeHost& host, MachineScreen& screen) {
+void DrawBetweenPumps(SimulatedHost& host, MachineScreen& screen) {
     screen.PresentNow();
     host.now_ms += 20;
     screen.Service();

@@ -9,6 +9,7 @@
 #include "color/mix_state.h"
 #include "device/machine/local_clock.h"
 #include "device/machine/machine_screen.h"
+#include "device/testing/simulated_host.h"
 
 namespace tvq {
 namespace {
@@ -30,48 +31,25 @@ public:
     double steady_s = 1000.0;
 };
 
-// A host whose sleeps pass the test's time; once `stepAt_s` of it has passed, the wall clock
-// jumps by `step_s`. A wait that outlasts 10 s of it is a stall.
-class SteppingHost final : public Host {
-public:
-    explicit SteppingHost(SteppingClock& clock) : clock_(clock) {}
-
-    bool Open(std::string&) override { return true; }
-    void PumpEvents(HostInput&) override {}
-    void WaitForEvents(int timeout_ms) override { Sleep(timeout_ms); }
-    void Sleep(int duration_ms) override {
-        clock_.Advance(duration_ms / 1000.0);
-        if (!stepped && clock_.steady_s - start_s >= stepAt_s) {
-            clock_.wall_s += step_s;
-            stepped = true;
-        }
-        if (clock_.steady_s - start_s > 10.0) throw std::runtime_error("the pause stalled");
-    }
-    std::uint64_t Now_ms() override { return static_cast<std::uint64_t>(clock_.steady_s * 1000.0); }
-    void Present(const std::uint32_t*) override {}
-    int FrameInterval_ms() const override { return 16; }
-    void Beep() override {}
-    std::uint64_t Tick(std::uint64_t) override { return kNever_ms; }
-    void HideCursor() override {}
-    void SetTitle(std::string_view) override {}
-    void CopyToClipboard(std::string_view) override {}
-    [[noreturn]] void Exit(int) override { throw std::runtime_error("exit"); }
-
-    void Arm(double stepAt_s_, double stepBy_s) {
-        start_s = clock_.steady_s;
-        stepAt_s = stepAt_s_;
-        step_s = stepBy_s;
-        stepped = false;
-    }
-
-    double start_s = 0.0;
+// Once `stepAt_s` of the host's time has passed, the wall clock jumps by `step_s`. A pause
+// that outlasts 10 s of it is a stall.
+struct WallStep {
     double stepAt_s = 0.0;
     double step_s = 0.0;
     bool stepped = false;
-
-private:
-    SteppingClock& clock_;
 };
+
+void StepWallClockDuringWaits(SimulatedHost& host, SteppingClock& clock, WallStep& step) {
+    const double start_s = clock.steady_s;
+    host.onTimePassed = [&clock, &step, start_s](std::uint64_t elapsed_ms) {
+        clock.Advance(static_cast<double>(elapsed_ms) / 1000.0);
+        if (!step.stepped && clock.steady_s - start_s >= step.stepAt_s) {
+            clock.wall_s += step.step_s;
+            step.stepped = true;
+        }
+        if (clock.steady_s - start_s > 10.0) throw std::runtime_error("the pause stalled");
+    };
+}
 
 TEST(ClockStepTest, APauseLastsOneTenthWhateverTheWallClockDoesMeanwhile) {
     struct Case {
@@ -94,16 +72,17 @@ TEST(ClockStepTest, APauseLastsOneTenthWhateverTheWallClockDoesMeanwhile) {
     for (const Case& c : cases) {
         SteppingClock clock;
         clock.wall_s = c.start_s;
-        auto host = std::make_unique<SteppingHost>(clock);
-        SteppingHost& stepping = *host;
+        auto host = std::make_unique<SimulatedHost>();
+        SimulatedHost& simulated = *host;
         MachineScreen screen(std::move(host));
         screen.SetClockSource(clock);
         ColorMixer mixer(screen);
-        stepping.Arm(0.05, c.step_s);
+        WallStep step{0.05, c.step_s};
+        StepWallClockDuringWaits(simulated, clock, step);
         const double before_s = clock.steady_s;
         ASSERT_NO_THROW(mixer.Pause(kStepPauseSeconds)) << c.what;
         const double took_s = clock.steady_s - before_s;
-        EXPECT_TRUE(c.step_s == 0.0 || stepping.stepped) << c.what;
+        EXPECT_TRUE(c.step_s == 0.0 || step.stepped) << c.what;
         EXPECT_GE(took_s, c.low_s) << c.what;
         EXPECT_LE(took_s, c.high_s) << c.what;
     }
