@@ -2,6 +2,8 @@
 # and build first.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# The builds below are CMake's own makes: their directory changes are noise here.
+MAKEFLAGS += --no-print-directory
 
 WEB_DIR ?= build-web
 # Debian's emscripten finds its JavaScript modules only here.
