@@ -24,44 +24,43 @@ int Cp437Byte(char32_t c) {
 
 }  // namespace
 
+char32_t NextCodePoint(std::string_view utf8, std::size_t& i) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    int extra = 0;
+    char32_t c = 0;
+    if (lead < 0x80) {
+        c = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        c = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        c = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        c = lead & 0x07;
+    } else {
+        ++i;  // a stray continuation byte or an invalid lead: skip it
+        return kNoCodePoint;
+    }
+    std::size_t next = i + 1;
+    for (int k = 0; k < extra; ++k, ++next) {
+        if (next >= utf8.size() || (static_cast<unsigned char>(utf8[next]) & 0xC0) != 0x80) {
+            i = next;  // a malformed sequence resumes at the byte that broke it
+            return kNoCodePoint;
+        }
+        c = (c << 6) | (static_cast<unsigned char>(utf8[next]) & 0x3F);
+    }
+    i = next;
+    return extra > 0 && c < 0x80 ? kNoCodePoint : c;  // overlong forms hide ASCII
+}
+
 std::string Utf8ToCp437(std::string_view utf8) {
     std::string out;
     std::size_t i = 0;
     while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        int extra = 0;
-        char32_t c = 0;
-        if (lead < 0x80) {
-            c = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            c = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            c = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            c = lead & 0x07;
-        } else {
-            ++i;  // a stray continuation byte or an invalid lead: skip it
-            continue;
-        }
-        bool valid = true;
-        std::size_t next = i + 1;
-        for (int k = 0; valid && k < extra; ++k, ++next) {
-            if (next >= utf8.size()) {
-                valid = false;
-                break;
-            }
-            const auto byte = static_cast<unsigned char>(utf8[next]);
-            if ((byte & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            c = (c << 6) | (byte & 0x3F);
-        }
-        i = next;  // a malformed sequence resumes at the byte that broke it
-        if (!valid || (extra > 0 && c < 0x80)) continue;  // overlong forms hide ASCII
+        const char32_t c = NextCodePoint(utf8, i);
+        if (c == kNoCodePoint) continue;
         const int b = Cp437Byte(c);
         if (b >= 0) out.push_back(static_cast<char>(b));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,11 @@ namespace tvq {
 // (é -> 130, ü -> 129, ß -> 225, ...) become their byte; control characters, characters code
 // page 437 lacks and malformed UTF-8 are dropped.
 std::string Utf8ToCp437(std::string_view utf8);
+
+// Decodes the UTF-8 character that starts at `i` and moves `i` past it. A malformed sequence
+// or an overlong form (which could hide ASCII) gives kNoCodePoint; `i` then resumes at the
+// byte that broke it.
+constexpr char32_t kNoCodePoint = 0xFFFFFFFF;
+char32_t NextCodePoint(std::string_view utf8, std::size_t& i);
 
 }  // namespace tvq

@@ -38,6 +38,14 @@ public:
     virtual void CloseRequested() = 0;
 };
 
+// For hosts that see the whole button state at once: reports its change from `reported` (the
+// buttons last reported, updated here) as downs and ups.
+inline void ReportButtons(HostInput& input, int& reported, int now) {
+    if ((now & ~reported) != 0) input.ButtonDown(now & ~reported);
+    if ((reported & ~now) != 0) input.ButtonUp(reported & ~now);
+    reported = now;
+}
+
 // The host interface: the few things a new back-end must write. MachineScreen (the
 // GraphicsScreen every host shares) gives it everything else for free: screen memory and the
 // drawing primitives, the font, palette conversion and the driver's arrow pointer, the PC

@@ -241,10 +241,7 @@ void SdlHost::HandleEvent(const SDL_Event& event, HostInput& input) {
             const ScreenPoint point = presenter_.MapWindowPoint(event.motion.x, event.motion.y);
             input.PointerMoved(point.x, point.y);
             // Keeps the buttons right even if a press or release went astray.
-            const int now = ButtonBits(event.motion.state);
-            if ((now & ~buttons_) != 0) input.ButtonDown(now & ~buttons_);
-            if ((buttons_ & ~now) != 0) input.ButtonUp(buttons_ & ~now);
-            buttons_ = now;
+            ReportButtons(input, buttons_, ButtonBits(event.motion.state));
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -252,14 +249,8 @@ void SdlHost::HandleEvent(const SDL_Event& event, HostInput& input) {
             const ScreenPoint point = presenter_.MapWindowPoint(event.button.x, event.button.y);
             input.PointerMoved(point.x, point.y);
             const int bit = ButtonBit(event.button.button);
-            if (bit == 0) break;
-            if (event.type == SDL_MOUSEBUTTONDOWN) {
-                buttons_ |= bit;
-                input.ButtonDown(bit);
-            } else {
-                buttons_ &= ~bit;
-                input.ButtonUp(bit);
-            }
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            if (bit != 0) ReportButtons(input, buttons_, down ? buttons_ | bit : buttons_ & ~bit);
             break;
         }
         case SDL_RENDER_TARGETS_RESET:

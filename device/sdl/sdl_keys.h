@@ -2,10 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdint>
-#include <string>
-
-#include "device/machine/pc_keyboard.h"
 #include "device/machine/pc_keys.h"
 
 namespace tvq {
@@ -13,12 +9,6 @@ namespace tvq {
 // SDL's view of a key-down in the machine's terms: SDL scancodes are USB HID usages already;
 // the keycode gives the layout's character.
 PcKeyEvent ToPcKeyEvent(const SDL_Keysym& keysym);
-
-// Maps a key-down to the PC BIOS key string (see MapPcKeyDown). Pure.
-KeyMapping MapKeyDown(const SDL_Keysym& keysym);
-
-// The code page 437 bytes of a text event; characters the code page lacks are dropped.
-std::string MapTextInput(const SDL_TextInputEvent& text);
 
 // Hands SDL's key and text events to anything with the keyboard calls of HostInput.
 template <typename Sink>
@@ -43,19 +33,5 @@ void ForwardKeyEvent(const SDL_Event& event, Sink& sink) {
             return;
     }
 }
-
-// The machine's keyboard fed straight from SDL events.
-class SdlKeyboard {
-public:
-    // Handles SDL_KEYDOWN, SDL_KEYUP and SDL_TEXTINPUT; ignores the rest.
-    void HandleEvent(const SDL_Event& event, std::uint64_t now_ms);
-    void FocusLost() { keyboard_.FocusLost(); }
-    void Tick(std::uint64_t now_ms) { keyboard_.Tick(now_ms); }
-    std::string Pop() { return keyboard_.Pop(); }
-    bool Empty() const { return keyboard_.Empty(); }
-
-private:
-    PcKeyboard keyboard_{};
-};
 
 }  // namespace tvq

@@ -156,7 +156,6 @@ bool SdlPresenter::CheckFrame() {
 
 void SdlPresenter::HandleWindowEvent(const SDL_WindowEvent& event) {
     if (window_ == nullptr || event.windowID != SDL_GetWindowID(window_)) return;
-    CheckFrame();
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
@@ -190,7 +189,6 @@ void SdlPresenter::Upload(const std::uint32_t* argb) {
 void SdlPresenter::DrawIntoSurface(const std::uint32_t* argb) {
     // Read afresh at every present, so that the picture and the pointer mapping always work
     // from the same geometry; a resized window has a new surface.
-    CheckFrame();
     UpdateGeometry();
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return;
@@ -246,7 +244,6 @@ void SdlPresenter::Present() {
         return;
     }
     if (renderer_ == nullptr) return;
-    CheckFrame();
     // Read afresh at every present, so that the picture and the pointer mapping always work
     // from the same geometry.
     UpdateGeometry();

@@ -102,10 +102,7 @@ void WebHost::PumpEvents(HostInput& input) {
                     WindowToScreen(n[0], n[1], stage_.cssWidth, stage_.cssHeight,
                                    stage_.deviceWidth, stage_.deviceHeight);
                 input.PointerMoved(point.x, point.y);
-                const int now = n[2] & 0x7;
-                if ((now & ~buttons_) != 0) input.ButtonDown(now & ~buttons_);
-                if ((buttons_ & ~now) != 0) input.ButtonUp(buttons_ & ~now);
-                buttons_ = now;
+                ReportButtons(input, buttons_, n[2] & 0x7);
                 break;
             }
             case kFocusLost:

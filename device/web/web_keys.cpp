@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "device/machine/cp437_text.h"
+
 namespace tvq {
 
 namespace {
@@ -90,31 +92,9 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 // The one code point of `utf8`, or 0 when it is empty, malformed or more than one.
 char32_t SingleCodePoint(std::string_view utf8) {
     if (utf8.empty()) return 0;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    char32_t value = 0;
-    if (lead < 0x80) {
-        length = 1;
-        value = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (utf8.size() != length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        value = (value << 6) | (byte(i) & 0x3F);
-    }
-    return value;
+    std::size_t i = 0;
+    const char32_t c = NextCodePoint(utf8, i);
+    return c != kNoCodePoint && i == utf8.size() ? c : 0;
 }
 
 }  // namespace

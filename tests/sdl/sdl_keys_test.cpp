@@ -7,8 +7,39 @@
 #include <string>
 #include <vector>
 
+#include "device/machine/pc_keyboard.h"
+
 namespace tvq {
 namespace {
+
+// What a key-down means to the program, SDL's keysym through the machine's tables.
+KeyMapping MapKeyDown(const SDL_Keysym& keysym) {
+    return MapPcKeyDown(ToPcKeyEvent(keysym));
+}
+
+// The machine's keyboard fed straight from SDL events, at the times the test gives.
+class SdlKeyboard {
+public:
+    void HandleEvent(const SDL_Event& event, std::uint64_t now_ms) {
+        Timed sink{keyboard_, now_ms};
+        ForwardKeyEvent(event, sink);
+    }
+    void Tick(std::uint64_t now_ms) { keyboard_.Tick(now_ms); }
+    std::string Pop() { return keyboard_.Pop(); }
+    void FocusLost() { keyboard_.FocusLost(); }
+    bool Empty() const { return keyboard_.Empty(); }
+
+private:
+    struct Timed {
+        PcKeyboard& keyboard;
+        std::uint64_t now_ms;
+        void KeyDown(const PcKeyEvent& key) { keyboard.KeyDown(key, now_ms); }
+        void HostRepeat() { keyboard.HostRepeat(); }
+        void KeyUp(int usage) { keyboard.KeyUp(usage); }
+        void TextInput(std::string_view utf8) { keyboard.TextInput(utf8); }
+    };
+    PcKeyboard keyboard_{};
+};
 
 std::string Ext(int code) {
     return std::string{'\0', static_cast<char>(code)};
