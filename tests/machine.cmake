@@ -8,6 +8,7 @@ tvq_add_test(machine_tests
     machine/pointer_sprite_test.cpp
     machine/cp437_text_test.cpp
     machine/local_clock_test.cpp
+    machine/beep_tone_test.cpp
     machine/frame_pacer_test.cpp
     machine/machine_screen_test.cpp
   LIBS device_testing)

@@ -5,6 +5,7 @@
 
 #include "device/graphics_screen.h"
 #include "device/machine/pc_keys.h"
+#include "device/machine/program_name.h"
 
 namespace tvq {
 
@@ -13,7 +14,7 @@ namespace tvq {
 // presenter's rounding).
 
 // The window's title before the mix is first programmed.
-inline constexpr std::string_view kWindowTitle = "telvardiquosmena";
+inline constexpr std::string_view kWindowTitle = kProgramName;
 
 // "#RRGGBB", upper-case hexadecimal.
 std::string MixColorHex(PaletteColor mix);

@@ -25,7 +25,9 @@ public:
     void ForceRedraw() { forced_ = true; }
 
     // Something to show: a change since the last present, or a forced redraw.
-    bool Pending(const Generations& now) const { return forced_ || !presentedOnce_ || now != shown_; }
+    bool Pending(const Generations& now) const {
+        return forced_ || !presentedOnce_ || now != shown_;
+    }
     // Pending and allowed now by the frame limit.
     bool Due(const Generations& now, std::uint64_t now_ms) const {
         return Pending(now) && (!presentedOnce_ || now_ms >= lastPresent_ms_ + interval_ms_);

@@ -9,6 +9,8 @@
 namespace tvq {
 
 constexpr std::uint64_t kNever_ms = ~std::uint64_t{0};
+// An idle wait with no bound: only an event or something falling due ends it.
+constexpr int kNoWaitLimit = -1;
 
 // What a host tells the machine while it pumps its events. MachineScreen implements it.
 class HostInput {
@@ -50,9 +52,9 @@ inline void ReportButtons(HostInput& input, int& reported, int now) {
 // GraphicsScreen every host shares) gives it everything else for free: screen memory and the
 // drawing primitives, the font, palette conversion and the driver's arrow pointer, the PC
 // keyboard (type-ahead buffer, typematic, scan-code tables), the mouse driver
-// (HostMouseDriver), the clock, the frame pacer (present only what changed, at most once a
-// display frame) and the waiting policy (an idle PollKey waits on the host's events for at
-// most 16 ms, 1 ms while a button is held; the pause's clock reads sleep 1 ms).
+// (HostMouseDriver), the time of day, the frame pacer (present only what changed, at most
+// once a display frame), the waiting policy (MachineScreen), the beep's tone (BeepTone), the
+// whole-number scaler and the window's fit (window_fit.h).
 //
 // All calls come from the program's one thread.
 class Host {
@@ -65,12 +67,19 @@ public:
 
     // Hands every event that waits now to `input`; never blocks.
     virtual void PumpEvents(HostInput& input) = 0;
-    // Blocks until an event may be waiting or `timeout_ms` has passed, whichever is first.
+    // Blocks until an event may be waiting or `timeout_ms` has passed, whichever is first;
+    // kNoWaitLimit waits for an event alone.
     virtual void WaitForEvents(int timeout_ms) = 0;
+    // The longest an idle wait may last when nothing falls due, or kNoWaitLimit when every
+    // reason to wake (the end of the run included) arrives as an event.
+    virtual int IdleWaitLimit_ms() const = 0;
     // Gives up the processor for about `duration_ms`.
     virtual void Sleep(int duration_ms) = 0;
     // A steady clock in milliseconds.
     virtual std::uint64_t Now_ms() = 0;
+    // Local time of day by the wall clock, in seconds since midnight (0 <= s < 86400, with a
+    // fraction). The machine reads it once and carries it on with Now_ms.
+    virtual double LocalSecondsOfDay() = 0;
 
     // Shows a 640 x 480 frame of 0xAARRGGBB pixels (palette applied, pointer drawn), scaled
     // by the host. Called only after Open succeeded, paced by the machine.

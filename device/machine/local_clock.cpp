@@ -1,7 +1,6 @@
 #include "device/machine/local_clock.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace tvq {
@@ -10,38 +9,20 @@ namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
 
-ClockSource& SystemClock() {
-    static SystemClockSource clock;
-    return clock;
-}
-
 }  // namespace
 
-double SystemClockSource::LocalSecondsOfDay() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::tm local{};
-    localtime_r(&now.tv_sec, &local);
-    // A leap second (tm_sec 60) counts as the day's last.
-    const int second = std::min(86399, local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-    return second + static_cast<double>(now.tv_nsec) * 1e-9;
+void LocalClock::Start(double localSecondsOfDay, std::uint64_t now_ms) {
+    started_ = true;
+    startOfDay_s_ = std::clamp(localSecondsOfDay, 0.0, kSecondsPerDay);
+    start_ms_ = now_ms;
 }
 
-double SystemClockSource::Steady_s() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-LocalClock::LocalClock() : LocalClock(SystemClock()) {}
-
-LocalClock::LocalClock(ClockSource& source) : source_(&source) {
-    startOfDay_s_ = std::clamp(source_->LocalSecondsOfDay(), 0.0, kSecondsPerDay);
-    startSteady_s_ = source_->Steady_s();
-}
-
-double LocalClock::SecondsOfDay() {
-    const double elapsed_s = std::max(0.0, source_->Steady_s() - startSteady_s_);
-    const double seconds = std::fmod(startOfDay_s_ + elapsed_s, kSecondsPerDay);
+double LocalClock::SecondsOfDay(std::uint64_t now_ms) const {
+    const std::uint64_t elapsed_ms = now_ms > start_ms_ ? now_ms - start_ms_ : 0;
+    // Whole days first, so that the sum stays exact however long the program runs.
+    constexpr std::uint64_t kDay_ms = 86'400'000;
+    const double seconds = std::fmod(
+        startOfDay_s_ + static_cast<double>(elapsed_ms % kDay_ms) / 1000.0, kSecondsPerDay);
     return seconds < kSecondsPerDay ? seconds : 0.0;
 }
 

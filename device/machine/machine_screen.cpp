@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "device/machine/desktop_mix.h"
+#include "device/machine/program_name.h"
 
 namespace tvq {
 
@@ -26,7 +27,7 @@ void MachineScreen::SetGraphicsMode() {
     if (!open_) {
         std::string error;
         if (!host_->Open(error)) {
-            std::fprintf(stderr, "telvardiquosmena: cannot open the 640x480 window: %s\n",
+            std::fprintf(stderr, "%s: cannot open the 640x480 window: %s\n", kProgramName,
                          error.c_str());
             Exit(1);
         }
@@ -93,7 +94,9 @@ float MachineScreen::SecondsSinceMidnight() {
     PresentIfDue(host_->Now_ms());
     host_->Sleep(1);
     Service();
-    return ToSecondsSinceMidnight(clock_.SecondsOfDay());
+    const std::uint64_t now_ms = host_->Now_ms();
+    if (!clock_.Started()) clock_.Start(host_->LocalSecondsOfDay(), now_ms);
+    return ToSecondsSinceMidnight(clock_.SecondsOfDay(now_ms));
 }
 
 void MachineScreen::EndProgram() {
@@ -130,12 +133,20 @@ void MachineScreen::WaitForInput() {
     const std::uint64_t now_ms = host_->Now_ms();
     // Whatever the program drew is on screen before it waits, not one wait later.
     PresentIfDue(now_ms);
+    const int limit_ms =
+        (pointer_.buttons | pointer_.taps) != 0 ? kButtonHeldWait_ms : host_->IdleWaitLimit_ms();
     std::uint64_t deadline_ms =
-        now_ms + ((pointer_.buttons | pointer_.taps) != 0 ? kButtonHeldWait_ms : kIdleWait_ms);
+        limit_ms < 0 ? kNever_ms : now_ms + static_cast<std::uint64_t>(limit_ms);
     deadline_ms = std::min(deadline_ms, keyboard_.NextRepeat_ms());
     deadline_ms = std::min(deadline_ms, hostDue_ms_);
     if (open_) deadline_ms = std::min(deadline_ms, pacer_.Deadline_ms(Current()));
-    if (deadline_ms > now_ms) host_->WaitForEvents(static_cast<int>(deadline_ms - now_ms));
+    if (deadline_ms == kNever_ms) {
+        host_->WaitForEvents(kNoWaitLimit);
+    } else if (deadline_ms > now_ms) {
+        // A wait of more than a day is no different from one without a bound.
+        host_->WaitForEvents(
+            static_cast<int>(std::min<std::uint64_t>(deadline_ms - now_ms, 86'400'000)));
+    }
     Pump(host_->Now_ms());
 }
 

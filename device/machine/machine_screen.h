@@ -28,12 +28,13 @@ namespace tvq {
 //  - PollKey with a key waiting returns it at once. With none, it presents what was drawn and
 //    waits on the host's events until input arrives or something falls due (the next
 //    typematic repeat, the host's housekeeping, a present held back by the frame limit), for
-//    at most 16 ms, or 1 ms while a mouse button is held (the program repeats a held button's
+//    at most the host's IdleWaitLimit_ms (none, for a host whose every reason to wake is an
+//    event), or 1 ms while a mouse button is held (the program repeats a held button's
 //    command on every pass); then it answers.
 //  - SecondsSinceMidnight presents what was drawn and sleeps 1 ms, so the 0.1 s pause that
-//    busy-reads it costs little and stays 0.1 s within a few ms. The time of day is local
-//    time read once at start, carried on by a steady clock (LocalClock), so a step of the
-//    wall clock neither stalls nor shortens a pause.
+//    busy-reads it costs little and stays 0.1 s within a few ms. The time of day is the
+//    host's local time read at the first clock read, carried on by its steady clock
+//    (LocalClock), so a step of the wall clock neither stalls nor shortens a pause.
 //
 // What the host adds for the desktop: the window's title is "telvardiquosmena" from the
 // mode's start, and "telvardiquosmena — #RRGGBB" (the mix as the desktop shows it) from the
@@ -42,6 +43,7 @@ namespace tvq {
 // which it still gets) puts "#RRGGBB" on the host's clipboard.
 class MachineScreen : public GraphicsScreen, private HostInput {
 public:
+    // The idle wait's bound for a host that must poll for something (IdleWaitLimit_ms).
     static constexpr int kIdleWait_ms = 16;
     static constexpr int kButtonHeldWait_ms = 1;
     static constexpr int kPumpInterval_ms = 2;
@@ -86,9 +88,8 @@ public:
     void HideHostCursor();
 
     // For tests, tools and benchmarks.
-    // Restarts the clock over `source` (which must outlive the screen): local time is read
-    // from it now and the steady clock carries it on.
-    void SetClockSource(ClockSource& source) { clock_ = LocalClock(source); }
+    // Reads the host's local time of day again at the next clock read, as at start.
+    void RestartClock() { clock_ = LocalClock(); }
     // Converts, overlays and presents now, whatever changed and however recently.
     void PresentNow();
     // The last frame presented: 640 x 480 ARGB after palette conversion and pointer overlay.

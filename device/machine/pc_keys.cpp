@@ -135,7 +135,8 @@ int AltPositionCode(int scancode) {
 // The letter a..z of the key: the layout's, else the one at that position; 0 for none.
 char LetterOf(const PcKeyEvent& key) {
     if (key.symbol >= U'a' && key.symbol <= U'z') return static_cast<char>(key.symbol);
-    if (key.symbol >= U'A' && key.symbol <= U'Z') return static_cast<char>(key.symbol - U'A' + U'a');
+    if (key.symbol >= U'A' && key.symbol <= U'Z')
+        return static_cast<char>(key.symbol - U'A' + U'a');
     if (key.usage >= usage::kA && key.usage <= usage::kZ) {
         return static_cast<char>('a' + (key.usage - usage::kA));
     }
@@ -161,7 +162,7 @@ KeyMapping MapPcKeyDown(const PcKeyEvent& key) {
     if (scancode >= usage::kF1 && scancode <= usage::kF12) {
         const ExtendedCodes& codes =
             kFunctionKeys[scancode <= usage::kF10 ? scancode - usage::kF1
-                                                       : 10 + (scancode - usage::kF11)];
+                                                  : 10 + (scancode - usage::kF11)];
         if (anyAlt) return Key(Extended(codes.alt));
         if (ctrl) return Key(Extended(codes.ctrl));
         if (shift) return Key(Extended(codes.shift));

@@ -107,6 +107,44 @@ void SoftwareScreen::WriteText(int row, int column, std::string_view text) {
     if (drew) ++pixelGeneration_;
 }
 
+namespace {
+
+struct QuotientRemainder {
+    std::uint64_t quotient = 0;
+    std::uint64_t remainder = 0;
+};
+
+// (a * b + c) / d and its remainder, exactly, for a quotient that fits 64 bits: the product is
+// formed in two 64-bit halves and divided bit by bit (once a line, so speed does not matter).
+QuotientRemainder MulAddDivide(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) {
+    const std::uint64_t aLow = a & 0xFFFFFFFFu;
+    const std::uint64_t aHigh = a >> 32;
+    const std::uint64_t bLow = b & 0xFFFFFFFFu;
+    const std::uint64_t bHigh = b >> 32;
+    const std::uint64_t lowLow = aLow * bLow;
+    const std::uint64_t middle1 = aHigh * bLow;
+    const std::uint64_t middle2 = aLow * bHigh;
+    const std::uint64_t middle = (lowLow >> 32) + (middle1 & 0xFFFFFFFFu) + (middle2 & 0xFFFFFFFFu);
+    std::uint64_t low = (middle << 32) | (lowLow & 0xFFFFFFFFu);
+    std::uint64_t high = aHigh * bHigh + (middle1 >> 32) + (middle2 >> 32) + (middle >> 32);
+    low += c;
+    if (low < c) ++high;
+    QuotientRemainder result;
+    for (int bit = 127; bit >= 0; --bit) {
+        const bool carry = (result.remainder >> 63) != 0;
+        const std::uint64_t next = bit >= 64 ? (high >> (bit - 64)) & 1u : (low >> bit) & 1u;
+        result.remainder = (result.remainder << 1) | next;
+        result.quotient <<= 1;
+        if (carry || result.remainder >= d) {
+            result.remainder -= d;
+            result.quotient |= 1u;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
 void SoftwareScreen::DrawLine(int x1, int y1, int x2, int y2, int attribute) {
     const std::uint8_t value = Attr(attribute);
     // Work along the major axis m (one pixel per step) with the minor axis n following.
@@ -135,13 +173,15 @@ void SoftwareScreen::DrawLine(int x1, int y1, int x2, int y2, int attribute) {
     const long long minorStep = n2 >= n1 ? 1 : -1;
     // Bresenham: the minor offset after i steps is round(i * minor / major), halves rounded
     // away from the start, i.e. floor((2 i minor + major) / (2 major)); `error` is that
-    // fraction's remainder. Starting at a clipped `from` needs the closed form once; 128 bits
-    // because i * minor can exceed 64 bits for extreme coordinates.
+    // fraction's remainder. Starting at a clipped `from` needs the closed form once, in 128
+    // bits because i * minor can exceed 64 bits for extreme coordinates.
     const long long denominator = 2 * std::max(majorLength, 1LL);
-    const __int128 start =
-        static_cast<__int128>(from - m1) * (2 * minorLength) + std::max(majorLength, 1LL);
-    long long offset = static_cast<long long>(start / denominator);
-    long long error = static_cast<long long>(start % denominator);
+    const QuotientRemainder start = MulAddDivide(
+        static_cast<std::uint64_t>(from - m1), static_cast<std::uint64_t>(2 * minorLength),
+        static_cast<std::uint64_t>(std::max(majorLength, 1LL)),
+        static_cast<std::uint64_t>(denominator));
+    long long offset = static_cast<long long>(start.quotient);
+    long long error = static_cast<long long>(start.remainder);
     bool drew = false;
     for (long long m = from; m <= to; ++m) {
         const long long n = n1 + minorStep * offset;

@@ -6,12 +6,6 @@
 
 namespace tvq {
 
-namespace {
-
-constexpr Sint16 kAmplitude = 6000;  // about -15 dBFS: a warning, not a blast
-
-}  // namespace
-
 SdlBeeper::~SdlBeeper() {
     Close();
 }
@@ -33,7 +27,7 @@ void SdlBeeper::Open() {
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ == 0) return;
     sampleRate_hz_ = obtained.freq;
-    halfPeriod_samples_ = std::max(1, sampleRate_hz_ / (2 * kFrequency_hz));
+    tone_ = BeepTone(sampleRate_hz_);
 }
 
 void SdlBeeper::Beep() {
@@ -66,55 +60,26 @@ void SdlBeeper::Close() {
     playing_ = false;
     remaining_samples_.store(0);
     served_.store(requests_.load());
-    phase_samples_ = 0;
-    break_samples_ = 0;
-    tone_samples_ = 0;
+    tone_.Silence();
 }
 
 double SdlBeeper::RemainingTone_s() const {
     if (device_ == 0 || sampleRate_hz_ == 0) return 0.0;
-    if (requests_.load() != served_.load()) return kDuration_s;
+    if (requests_.load() != served_.load()) return kBeepDuration_ms / 1000.0;
     return static_cast<double>(remaining_samples_.load()) / sampleRate_hz_;
 }
 
 void SdlBeeper::Callback(void* self, Uint8* stream, int length) {
     auto& beeper = *static_cast<SdlBeeper*>(self);
-    auto* samples = reinterpret_cast<Sint16*>(stream);
-    const int count = length / static_cast<int>(sizeof(Sint16));
-    const int rate = beeper.sampleRate_hz_;
     const unsigned requests = beeper.requests_.load();
     if (requests != beeper.served_.load()) {
-        const int full = static_cast<int>(kDuration_s * rate);
-        const int pause = static_cast<int>(kBreak_s * rate);
-        if (beeper.break_samples_ > 0 || beeper.tone_samples_ > 0) {
-            // Sounding: cut it, and sound afresh after the break (which a beep during the
-            // break does not lengthen).
-            if (beeper.break_samples_ == 0) beeper.break_samples_ = pause;
-            beeper.tone_samples_ = full - beeper.break_samples_;
-        } else {
-            beeper.tone_samples_ = full;
-            beeper.phase_samples_ = 0;
-        }
-        beeper.remaining_samples_.store(beeper.break_samples_ + beeper.tone_samples_);
+        beeper.tone_.Start();  // however many beeps arrived since the last buffer
+        beeper.remaining_samples_.store(beeper.tone_.RemainingSamples());
         beeper.served_.store(requests);
     }
-    for (int i = 0; i < count; ++i) {
-        if (beeper.break_samples_ > 0) {
-            samples[i] = 0;
-            if (--beeper.break_samples_ == 0) beeper.phase_samples_ = 0;
-        } else if (beeper.tone_samples_ > 0) {
-            samples[i] = beeper.phase_samples_ < beeper.halfPeriod_samples_
-                             ? kAmplitude
-                             : static_cast<Sint16>(-kAmplitude);
-            if (++beeper.phase_samples_ >= 2 * beeper.halfPeriod_samples_) {
-                beeper.phase_samples_ = 0;
-            }
-            --beeper.tone_samples_;
-        } else {
-            samples[i] = 0;
-        }
-    }
-    beeper.remaining_samples_.store(beeper.break_samples_ + beeper.tone_samples_);
+    beeper.tone_.Fill(reinterpret_cast<std::int16_t*>(stream),
+                      length / static_cast<int>(sizeof(std::int16_t)));
+    beeper.remaining_samples_.store(beeper.tone_.RemainingSamples());
 }
 
 }  // namespace tvq

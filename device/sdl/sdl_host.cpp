@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "device/machine/program_name.h"
+#include "device/sdl/local_time.h"
 #include "device/sdl/quiet_stderr.h"
 #include "device/sdl/sdl_keys.h"
 #include "device/sdl/wayland_probe.h"
@@ -29,7 +31,7 @@ SdlHost* g_openHost = nullptr;
 bool g_connectionLost = false;
 
 [[noreturn]] void EndOnLostConnection(const char* displayName) {
-    std::fprintf(stderr, "telvardiquosmena: lost the connection to the display %s\n",
+    std::fprintf(stderr, "%s: lost the connection to the display %s\n", kProgramName,
                  displayName != nullptr ? displayName : "");
     g_connectionLost = true;
     if (g_openHost != nullptr) g_openHost->Exit(1);
@@ -216,7 +218,7 @@ void SdlHost::PumpEvents(HostInput& input) {
     if (presenter_.CheckFrame()) input.RedrawNeeded();
     // Another client destroyed the window (Xlib reported it while SDL read the events).
     if (X11Errors::WindowDestroyed()) {
-        std::fprintf(stderr, "telvardiquosmena: the window was destroyed\n");
+        std::fprintf(stderr, "%s: the window was destroyed\n", kProgramName);
         Exit(1);
     }
 }
@@ -264,9 +266,9 @@ void SdlHost::HandleEvent(const SDL_Event& event, HostInput& input) {
 }
 
 void SdlHost::WaitForEvents(int timeout_ms) {
-    if (timeout_ms <= 0) return;
+    if (timeout_ms == 0 || timeout_ms < kNoWaitLimit) return;
     if (!videoInited_) {
-        SDL_Delay(static_cast<Uint32>(timeout_ms));
+        if (timeout_ms > 0) SDL_Delay(static_cast<Uint32>(timeout_ms));
         return;
     }
     SDL_WaitEventTimeout(nullptr, timeout_ms);
@@ -278,6 +280,10 @@ void SdlHost::Sleep(int duration_ms) {
 
 std::uint64_t SdlHost::Now_ms() {
     return SDL_GetTicks64();
+}
+
+double SdlHost::LocalSecondsOfDay() {
+    return PosixLocalSecondsOfDay();
 }
 
 void SdlHost::Present(const std::uint32_t* argb) {

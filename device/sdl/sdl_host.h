@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "device/machine/host.h"
+#include "device/machine/machine_screen.h"
 #include "device/sdl/sdl_beeper.h"
 #include "device/sdl/sdl_presenter.h"
 
@@ -28,6 +29,8 @@ public:
     void WaitForEvents(int timeout_ms) override;
     void Sleep(int duration_ms) override;
     std::uint64_t Now_ms() override;
+    double LocalSecondsOfDay() override;
+    int IdleWaitLimit_ms() const override { return MachineScreen::kIdleWait_ms; }
     void Present(const std::uint32_t* argb) override;
     int FrameInterval_ms() const override { return presenter_.FrameInterval_ms(); }
     void Beep() override;

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "device/sdl/window_fit.h"
-#include "device/sdl/window_icon.h"
+#include "device/machine/window_fit.h"
+#include "device/machine/window_icon.h"
 
 namespace tvq {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/graphics_screen.h"
+#include "device/machine/program_name.h"
 #include "device/machine/viewport.h"
 
 namespace tvq {
@@ -16,7 +17,7 @@ namespace tvq {
 // else (SDL_RENDER_DRIVER, or no such surface) streaming texture -> renderer.
 class SdlPresenter {
 public:
-    static constexpr const char* kTitle = "telvardiquosmena";
+    static constexpr const char* kTitle = kProgramName;
 
     SdlPresenter() = default;
     SdlPresenter(const SdlPresenter&) = delete;

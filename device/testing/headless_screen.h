@@ -19,6 +19,8 @@ public:
     void WaitForEvents(int) override {}
     void Sleep(int) override {}
     std::uint64_t Now_ms() override { return now_ms; }
+    double LocalSecondsOfDay() override { return 0.0; }
+    int IdleWaitLimit_ms() const override { return MachineScreen::kIdleWait_ms; }
     void Present(const std::uint32_t*) override { ++presents; }
     int FrameInterval_ms() const override { return 16; }
     void Beep() override { ++beeps; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -55,6 +56,10 @@ public:
         Pass(static_cast<std::uint64_t>(std::max(0, duration_ms)));
     }
     std::uint64_t Now_ms() override { return now_ms; }
+    double LocalSecondsOfDay() override {
+        return std::fmod(std::fmod(wall_s, 86400.0) + 86400.0, 86400.0);
+    }
+    int IdleWaitLimit_ms() const override { return idleWaitLimit_ms; }
     void Present(const std::uint32_t* argb) override {
         log.push_back("present");
         presentTimes.push_back(now_ms);
@@ -83,6 +88,10 @@ public:
     void At(std::uint64_t at_ms, Event event) { timed.push_back({at_ms, std::move(event)}); }
 
     std::uint64_t now_ms = 1000;
+    // The wall clock, in seconds from some midnight: moves with now_ms, and steps when the
+    // test moves it.
+    double wall_s = 0.0;
+    int idleWaitLimit_ms = 16;
     std::function<void(std::uint64_t elapsed_ms)> onTimePassed{};
 
     std::vector<int> waits;
@@ -103,6 +112,7 @@ private:
     };
     void Pass(std::uint64_t elapsed_ms) {
         now_ms += elapsed_ms;
+        wall_s += static_cast<double>(elapsed_ms) / 1000.0;
         if (onTimePassed) onTimePassed(elapsed_ms);
     }
 

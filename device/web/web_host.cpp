@@ -24,6 +24,10 @@ EM_JS(void, tvq_web_hide_cursor, (), { Module.tvq.hideCursor(); });
 EM_JS(void, tvq_web_set_title, (const char* title), { Module.tvq.setTitle(UTF8ToString(title)); });
 EM_JS(void, tvq_web_copy, (const char* text), { Module.tvq.copy(UTF8ToString(text)); });
 EM_JS(void, tvq_web_end, (int status), { Module.tvq.end(status); });
+EM_JS(double, tvq_web_local_seconds_of_day, (), {
+    var d = new Date();
+    return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
+});
 // clang-format on
 
 namespace tvq {
@@ -127,6 +131,10 @@ void WebHost::Sleep(int duration_ms) {
 
 std::uint64_t WebHost::Now_ms() {
     return static_cast<std::uint64_t>(emscripten_get_now());
+}
+
+double WebHost::LocalSecondsOfDay() {
+    return tvq_web_local_seconds_of_day();
 }
 
 void WebHost::Present(const std::uint32_t* argb) {

@@ -7,6 +7,7 @@
 
 #include "device/graphics_screen.h"
 #include "device/machine/host.h"
+#include "device/machine/machine_screen.h"
 
 namespace tvq {
 
@@ -23,6 +24,8 @@ public:
     void WaitForEvents(int timeout_ms) override;
     void Sleep(int duration_ms) override;
     std::uint64_t Now_ms() override;
+    double LocalSecondsOfDay() override;
+    int IdleWaitLimit_ms() const override { return MachineScreen::kIdleWait_ms; }
     void Present(const std::uint32_t* argb) override;
     int FrameInterval_ms() const override { return kFrameInterval_ms; }
     void Beep() override;

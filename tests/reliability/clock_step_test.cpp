@@ -2,7 +2,6 @@
 // correction) in the middle of the program's 0.1 s pause.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -14,23 +13,6 @@
 namespace tvq {
 namespace {
 
-// A wall clock and a steady clock that only the test moves.
-class SteppingClock final : public ClockSource {
-public:
-    double LocalSecondsOfDay() override {
-        return std::fmod(std::fmod(wall_s, 86400.0) + 86400.0, 86400.0);
-    }
-    double Steady_s() override { return steady_s; }
-
-    void Advance(double seconds) {
-        steady_s += seconds;
-        wall_s += seconds;
-    }
-
-    double wall_s = 0.0;
-    double steady_s = 1000.0;
-};
-
 // Once `stepAt_s` of the host's time has passed, the wall clock jumps by `step_s`. A pause
 // that outlasts 10 s of it is a stall.
 struct WallStep {
@@ -39,15 +21,18 @@ struct WallStep {
     bool stepped = false;
 };
 
-void StepWallClockDuringWaits(SimulatedHost& host, SteppingClock& clock, WallStep& step) {
-    const double start_s = clock.steady_s;
-    host.onTimePassed = [&clock, &step, start_s](std::uint64_t elapsed_ms) {
-        clock.Advance(static_cast<double>(elapsed_ms) / 1000.0);
-        if (!step.stepped && clock.steady_s - start_s >= step.stepAt_s) {
-            clock.wall_s += step.step_s;
+double Seconds(std::uint64_t ms) {
+    return static_cast<double>(ms) / 1000.0;
+}
+
+void StepWallClockDuringWaits(SimulatedHost& host, WallStep& step) {
+    const std::uint64_t start_ms = host.now_ms;
+    host.onTimePassed = [&host, &step, start_ms](std::uint64_t) {
+        if (!step.stepped && Seconds(host.now_ms - start_ms) >= step.stepAt_s) {
+            host.wall_s += step.step_s;
             step.stepped = true;
         }
-        if (clock.steady_s - start_s > 10.0) throw std::runtime_error("the pause stalled");
+        if (Seconds(host.now_ms - start_ms) > 10.0) throw std::runtime_error("the pause stalled");
     };
 }
 
@@ -70,18 +55,16 @@ TEST(ClockStepTest, APauseLastsOneTenthWhateverTheWallClockDoesMeanwhile) {
         {"the last second of the day", 86398.95, 0.0, 1.149, 1.153},
     };
     for (const Case& c : cases) {
-        SteppingClock clock;
-        clock.wall_s = c.start_s;
         auto host = std::make_unique<SimulatedHost>();
         SimulatedHost& simulated = *host;
+        simulated.wall_s = c.start_s;
         MachineScreen screen(std::move(host));
-        screen.SetClockSource(clock);
         ColorMixer mixer(screen);
         WallStep step{0.05, c.step_s};
-        StepWallClockDuringWaits(simulated, clock, step);
-        const double before_s = clock.steady_s;
+        StepWallClockDuringWaits(simulated, step);
+        const std::uint64_t before_ms = simulated.now_ms;
         ASSERT_NO_THROW(mixer.Pause(kStepPauseSeconds)) << c.what;
-        const double took_s = clock.steady_s - before_s;
+        const double took_s = Seconds(simulated.now_ms - before_ms);
         EXPECT_TRUE(c.step_s == 0.0 || step.stepped) << c.what;
         EXPECT_GE(took_s, c.low_s) << c.what;
         EXPECT_LE(took_s, c.high_s) << c.what;
@@ -89,21 +72,22 @@ TEST(ClockStepTest, APauseLastsOneTenthWhateverTheWallClockDoesMeanwhile) {
 }
 
 TEST(ClockStepTest, TheDayWrapsToZeroAndWallStepsAreNotSeen) {
-    SteppingClock clock;
-    clock.wall_s = 86399.9;
-    LocalClock local(clock);
-    EXPECT_NEAR(local.SecondsOfDay(), 86399.9, 1e-6);
-    clock.Advance(0.05);
-    EXPECT_NEAR(local.SecondsOfDay(), 86399.95, 1e-6);
-    clock.Advance(0.1);
-    EXPECT_NEAR(local.SecondsOfDay(), 0.05, 1e-6) << "past midnight, from 0";
-    clock.wall_s -= 3600.0;
-    EXPECT_NEAR(local.SecondsOfDay(), 0.05, 1e-6) << "a wall step is not followed";
-    clock.Advance(86400.0);
-    EXPECT_NEAR(local.SecondsOfDay(), 0.05, 1e-6) << "a day later";
+    SimulatedHost host;
+    host.wall_s = 86399.9;
+    LocalClock local;
+    local.Start(host.LocalSecondsOfDay(), host.now_ms);
+    EXPECT_NEAR(local.SecondsOfDay(host.now_ms), 86399.9, 1e-6);
+    host.Sleep(50);
+    EXPECT_NEAR(local.SecondsOfDay(host.now_ms), 86399.95, 1e-6);
+    host.Sleep(100);
+    EXPECT_NEAR(local.SecondsOfDay(host.now_ms), 0.05, 1e-6) << "past midnight, from 0";
+    host.wall_s -= 3600.0;
+    EXPECT_NEAR(local.SecondsOfDay(host.now_ms), 0.05, 1e-6) << "a wall step is not followed";
+    host.Sleep(86'400'000);
+    EXPECT_NEAR(local.SecondsOfDay(host.now_ms), 0.05, 1e-6) << "a day later";
     for (int i = 0; i < 1000; ++i) {
-        clock.Advance(86.4003);
-        const double seconds = local.SecondsOfDay();
+        host.Sleep(86'401);
+        const double seconds = local.SecondsOfDay(host.now_ms);
         ASSERT_GE(seconds, 0.0);
         ASSERT_LT(seconds, 86400.0);
     }

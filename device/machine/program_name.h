@@ -1,0 +1,8 @@
+#pragma once
+
+namespace tvq {
+
+// The program's one name: its window and class, its messages, its files.
+inline constexpr char kProgramName[] = "telvardiquosmena";
+
+}  // namespace tvq

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace tvq {
+
+// Seconds since local midnight by the system's realtime clock and time zone, with a fraction.
+double PosixLocalSecondsOfDay();
+
+}  // namespace tvq
