@@ -1,51 +1,59 @@
-# The two front doors: `make run` and `make test`. Both install what is missing, configure
-# and build first.
-BUILD_DIR ?= build
+# The two front doors: `make run` and `make test`. Each installs what it needs (and no more),
+# configures and builds first; every build is a preset of CMakePresets.json.
 JOBS ?= $(shell nproc)
 # The builds below are CMake's own makes: their directory changes are noise here.
 MAKEFLAGS += --no-print-directory
 
-WEB_DIR ?= build-web
-# Debian's emscripten finds its JavaScript modules only here.
-EMSDK_ENV = NODE_PATH=/usr/share/nodejs
+BUILD_DIR := build
+WEB_DIR := build-web
 
-.PHONY: all deps configure build run test asan fuzz fuzz-bytes bench format clean web web-run web-bench install package
+.PHONY: all run test asan fuzz fuzz-bytes bench format format-check clean web web-run web-bench \
+        install package native-generators
 
-all: build
+all: run-build
 
-deps:
-	@scripts/install-deps
+# The desktop program alone: its packages, its target.
+.PHONY: run-build
+run-build:
+	@scripts/install-deps run
+	@cmake --preset program >/dev/null
+	@cmake --build --preset program -j $(JOBS)
 
-configure: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-
-build: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
-
-run: build
+run: run-build
 	@$(BUILD_DIR)/bin/telvardiquosmena
 
 # `make install` (PREFIX, and DESTDIR for a staging root) and `make package`, the Debian
 # package $(BUILD_DIR)/telvardiquosmena_<version>_amd64.deb.
 PREFIX ?= /usr/local
 
-install: build
+install: run-build
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
-package: build
+package: run-build
 	@cmake --build $(BUILD_DIR) --target package
 
-test: build web
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+# Everything: the program, its tests and benchmarks, the page; then every test.
+test:
+	@scripts/install-deps test
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@$(MAKE) web-build
+	@ctest --preset release -j $(JOBS)
 
-# The program in a web page: $(WEB_DIR)/site/ is the whole site. The font generator comes
-# from the native build.
-web: configure
+# The page: $(WEB_DIR)/site/ is the whole site. The generators come from the native build,
+# configured as it stands (or as the program alone).
+web:
+	@scripts/install-deps web
+	@$(MAKE) web-build
+
+.PHONY: web-build
+web-build: native-generators
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web -j $(JOBS)
+
+native-generators:
+	@test -f $(BUILD_DIR)/CMakeCache.txt || cmake --preset program >/dev/null
 	@cmake --build $(BUILD_DIR) --target fontgen icons -j $(JOBS) >/dev/null
-	@$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=MinSizeRel \
-	  -DTVQ_FONTGEN=$(abspath $(BUILD_DIR))/tools/fontgen \
-	  -DTVQ_FAVICON_PNG=$(abspath $(BUILD_DIR))/icons/hicolor/32x32/apps/telvardiquosmena.png >/dev/null
-	@$(EMSDK_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
 
 web-run: web
 	@echo "Serving $(WEB_DIR)/site/ on http://127.0.0.1:8000/ (Ctrl+C stops)"
@@ -54,36 +62,44 @@ web-run: web
 web-bench: web
 	@node tests/web/measure.mjs $(WEB_DIR)/site
 
-asan: deps
+asan:
+	@scripts/install-deps test
 	@cmake --preset asan >/dev/null
-	@cmake --build build-asan -j $(JOBS)
-	@cd build-asan && ctest --output-on-failure -j $(JOBS)
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
 
 # A million random events through the program against its model, under ASan + UBSan with
 # optimisation (FUZZ_EVENTS and FUZZ_SEED change the run).
 FUZZ_EVENTS ?= 1000000
 FUZZ_SEED ?= 1
-fuzz: deps
-	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVQ_SANITIZE=ON -DTVQ_BUILD_BENCH=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target program_fuzz_run
+fuzz:
+	@scripts/install-deps test
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
 	@build-fuzz/bin/program_fuzz $(FUZZ_EVENTS) $(FUZZ_SEED)
 
 # The same checks guided by coverage: libFuzzer with Debian's clang, for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 300
-fuzz-bytes: deps
-	@CC=clang CXX=clang++ cmake -S . -B build-libfuzzer -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DTVQ_SANITIZE=ON -DTVQ_BUILD_BENCH=OFF -DTVQ_LIBFUZZER=ON \
-	  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-	@cmake --build build-libfuzzer -j $(JOBS) --target program_fuzz_bytes
+fuzz-bytes:
+	@scripts/install-deps fuzz-bytes
+	@cmake --preset libfuzzer >/dev/null
+	@cmake --build --preset libfuzzer -j $(JOBS)
 	@mkdir -p build-libfuzzer/corpus
 	@build-libfuzzer/bin/program_fuzz_bytes -max_total_time=$(FUZZ_SECONDS) -max_len=512 -len_control=0 \
 	  build-libfuzzer/corpus
 
-bench: build
+bench:
+	@scripts/install-deps test
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
 	@for b in $(BUILD_DIR)/bin/bench_*; do $$b; done
 
 format:
-	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	@git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format -i
+
+# What `make test` checks (as the test style.clang_format).
+format-check:
+	@git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run -Werror
 
 clean:
 	@rm -rf $(BUILD_DIR) build-asan build-debug build-fuzz build-libfuzzer $(WEB_DIR)

@@ -1,5 +1,6 @@
 # Test support shared by every area: golden images and screen dumps.
 add_library(test_support STATIC support/golden.cpp)
+target_link_libraries(test_support PRIVATE tvq_defaults)
 target_include_directories(test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_support PUBLIC device_testing GTest::gtest)
 target_compile_definitions(test_support PRIVATE

@@ -8,7 +8,7 @@ add_dependencies(faults_e2e_tests telvardiquosmena)
 # storm SECONDS PROGRAM [SEED] (scripts/storm runs it); 20 s of it here.
 add_executable(storm e2e/storm_main.cpp)
 target_include_directories(storm PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(storm PRIVATE device_machine X11::X11 X11::Xtst)
+target_link_libraries(storm PRIVATE device_machine X11::X11 X11::Xtst tvq_defaults)
 add_dependencies(storm telvardiquosmena)
 add_test(NAME StormOfRandomXInputFor20Seconds
   COMMAND storm 20 $<TARGET_FILE:telvardiquosmena> 20261222)

@@ -3,7 +3,7 @@
 # steps, and the beep on SDL's real audio path written to a file.
 add_library(program_fuzz STATIC reliability/program_fuzz.cpp logic/logic_support.cpp)
 target_include_directories(program_fuzz PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
-target_link_libraries(program_fuzz PUBLIC app device_testing)
+target_link_libraries(program_fuzz PUBLIC app device_testing PRIVATE tvq_defaults)
 
 tvq_add_test(reliability_tests
   SOURCES
@@ -14,7 +14,7 @@ tvq_add_test(reliability_tests
 # The long run: program_fuzz EVENTS [SEED].
 add_executable(program_fuzz_run reliability/program_fuzz_main.cpp)
 set_target_properties(program_fuzz_run PROPERTIES OUTPUT_NAME program_fuzz)
-target_link_libraries(program_fuzz_run PRIVATE program_fuzz)
+target_link_libraries(program_fuzz_run PRIVATE program_fuzz tvq_defaults)
 
 # The beep through SDL's disk audio driver.
 tvq_add_test(beep_audio_tests
@@ -26,6 +26,6 @@ tvq_add_test(beep_audio_tests
 option(TVQ_LIBFUZZER "Build the libFuzzer target (clang, with -fsanitize=fuzzer-no-link)" OFF)
 if(TVQ_LIBFUZZER)
   add_executable(program_fuzz_bytes reliability/program_fuzz_bytes.cpp)
-  target_link_libraries(program_fuzz_bytes PRIVATE program_fuzz)
+  target_link_libraries(program_fuzz_bytes PRIVATE program_fuzz tvq_defaults)
   target_link_options(program_fuzz_bytes PRIVATE -fsanitize=fuzzer)
 endif()
