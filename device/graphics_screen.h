@@ -67,8 +67,9 @@ struct ProgramEnded {};
 //    without crossing a pixel of the border attribute; nothing when the seed is border.
 //  - PollKey returns the oldest key of the type-ahead buffer at once: one byte for an
 //    ordinary key, or a zero byte and the PC scan code for an extended key (Up: "\0H",
-//    Down: "\0P"). With none waiting it returns "" after at most a short bounded wait
-//    (16 ms) that any input ends at once. Ctrl+Break yields nothing.
+//    Down: "\0P"). With none waiting it returns "" after a wait that any input ends at once
+//    and that lasts no longer than keeps the program's behaviour exact (the machine's rule:
+//    device/machine/machine_screen.h). Ctrl+Break yields nothing.
 //  - Beep sounds a short warning tone without blocking.
 //  - SecondsSinceMidnight is local time in seconds, to the hundredth, back to 0 at midnight.
 //  - EndProgram ends the run with exit status 0 and restores the host display. It does not

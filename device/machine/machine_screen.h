@@ -24,17 +24,23 @@ namespace tvq {
 // pumped at most every 2 ms and a changed picture is presented at most once a display frame,
 // so the picture stays current while the program busy-waits.
 //
-// Waiting, which the program never does itself:
+// Waiting, which the program never does itself (the one statement of the rule; the contract
+// in graphics_screen.h and the docs refer here):
 //  - PollKey with a key waiting returns it at once. With none, it presents what was drawn and
 //    waits on the host's events until input arrives or something falls due (the next
 //    typematic repeat, the host's housekeeping, a present held back by the frame limit), for
-//    at most the host's IdleWaitLimit_ms (none, for a host whose every reason to wake is an
-//    event), or 1 ms while a mouse button is held (the program repeats a held button's
-//    command on every pass); then it answers.
-//  - SecondsSinceMidnight presents what was drawn and sleeps 1 ms, so the 0.1 s pause that
-//    busy-reads it costs little and stays 0.1 s within a few ms. The time of day is the
-//    host's local time read at the first clock read, carried on by its steady clock
-//    (LocalClock), so a step of the wall clock neither stalls nor shortens a pause.
+//    at most the host's IdleWaitLimit_ms: a host whose every reason to wake is an event says
+//    none, so an idle program costs nothing. While a mouse button is held the program repeats
+//    the button's command every pass, so the wait is 1 ms, unless the pass since the last
+//    wait did nothing but poll keys and read the mouse: the next pass would do the same, so
+//    it waits as an idle one. Pointer input the driver has not yet reported (taken during a
+//    pause or a drawing call) bounds the wait to 1 ms, so the arrow follows at once.
+//  - SecondsSinceMidnight presents what was drawn and sleeps: 1 ms, or, for a read right
+//    after a read (the pause's busy loop), until the single-precision value the program sees
+//    would change (2 to 8 ms by the time of day) or a held-back present falls due. The 0.1 s
+//    pause costs little and stays 0.1 s within a few ms. The time of day is the host's local
+//    time read at the first clock read, carried on by its steady clock (LocalClock), so a
+//    step of the wall clock neither stalls nor shortens a pause.
 //
 // What the host adds for the desktop: the window's title is "telvardiquosmena" from the
 // mode's start, and "telvardiquosmena — #RRGGBB" (the mix as the desktop shows it) from the
@@ -47,6 +53,8 @@ public:
     static constexpr int kIdleWait_ms = 16;
     static constexpr int kButtonHeldWait_ms = 1;
     static constexpr int kPumpInterval_ms = 2;
+    // The longest sleep of a clock read right after a clock read.
+    static constexpr int kMaxClockSleep_ms = 16;
 
     explicit MachineScreen(std::unique_ptr<Host> host);
     MachineScreen(const MachineScreen&) = delete;
@@ -81,7 +89,11 @@ public:
     void Service();
     const HostPointer& Pointer() const { return pointer_; }
     // The driver's status read has reported the buttons, taps included: the taps are spent.
-    void ButtonsReported() { pointer_.taps = 0; }
+    void ButtonsReported() {
+        if (pointer_.taps != 0) workSincePoll_ = true;
+        pointer_.taps = 0;
+        pointerUnreported_ = false;
+    }
     // The driver's pointer, drawn over the picture; a change is presented like a redraw.
     void SetPointerOverlay(const PointerOverlay& overlay);
     // Hides the host's cursor over the picture, now or once the host is open.
@@ -124,6 +136,7 @@ private:
     void Render();
     void Present(std::uint64_t now_ms);
     void WaitForInput();
+    int ClockSleep_ms(std::uint64_t now_ms) const;
     FramePacer::Generations Current() const;
     void UpdateTitle();
 
@@ -145,6 +158,10 @@ private:
     bool hideCursor_ = false;
     bool mixProgrammed_ = false;  // ATTR_MIX programmed since the mode was set
     std::string title_{};         // as last given to the host
+    std::uint64_t calls_ = 0;     // calls that serviced the host, the mouse driver's included
+    std::uint64_t callsAtClockRead_ = ~std::uint64_t{0};  // calls_ after the last clock read
+    bool workSincePoll_ = true;       // anything but key polls and mouse reads since the last wait
+    bool pointerUnreported_ = false;  // pointer input since the driver's last status read
 };
 
 }  // namespace tvq

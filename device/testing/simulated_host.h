@@ -47,8 +47,13 @@ public:
     void WaitForEvents(int timeout_ms) override {
         waits.push_back(timeout_ms);
         log.push_back("wait " + std::to_string(timeout_ms));
-        std::uint64_t until = now_ms + static_cast<std::uint64_t>(std::max(0, timeout_ms));
+        // Without a bound the wait lasts until the next timed event (none: it returns, and
+        // the log shows it waited for ever).
+        std::uint64_t until = timeout_ms == kNoWaitLimit
+                                  ? kNever_ms
+                                  : now_ms + static_cast<std::uint64_t>(std::max(0, timeout_ms));
         for (const Timed& t : timed) until = std::min(until, std::max(t.at_ms, now_ms));
+        if (until == kNever_ms) until = now_ms;
         Pass(until - now_ms);
     }
     void Sleep(int duration_ms) override {

@@ -181,3 +181,115 @@ TEST_F(MachineScreenTest, ClosingTheWindowEndsTheProgram) {
 
 }  // namespace
 }  // namespace tvq
+
+namespace tvq {
+namespace {
+
+TEST_F(MachineScreenTest, WithoutAHostBoundAnIdlePollWaitsForTheNextEventOrDueThing) {
+    host_->idleWaitLimit_ms = kNoWaitLimit;
+    host_->log.clear();
+    EXPECT_EQ(screen_->PollKey(), "");
+    EXPECT_EQ(host_->waits, std::vector<int>{kNoWaitLimit});
+
+    // A held key: the wait ends at its first typematic repeat, 500 ms after the press.
+    const std::uint64_t pressed = host_->now_ms;
+    host_->At(pressed, [](HostInput& in) { in.KeyDown(KeyUp()); });
+    host_->now_ms += 5;
+    ASSERT_EQ(screen_->PollKey(), std::string("\0H", 2));
+    host_->waits.clear();
+    EXPECT_EQ(screen_->PollKey(), std::string("\0H", 2));
+    ASSERT_EQ(host_->waits.size(), 1u);
+    EXPECT_EQ(host_->now_ms, pressed + 5 + 500) << "500 ms after the pump that saw the press";
+}
+
+// A pass of the program's loop while a button is held, as the mouse driver and the pause use
+// the screen: `work` stands for a command that changed something.
+void HeldButtonPass(MachineScreen& screen, bool work) {
+    if (work) screen.SetPaletteEntry(ATTR_MIX, MakePaletteColor(1, 2, 3));
+    screen.Service();  // the driver's status read
+    screen.ButtonsReported();
+    screen.PollKey();
+}
+
+TEST_F(MachineScreenTest, AHeldButtonPassThatChangedNothingWaitsAsIdle) {
+    host_->idleWaitLimit_ms = kNoWaitLimit;
+    host_->At(host_->now_ms, [](HostInput& in) { in.ButtonDown(1); });
+    host_->now_ms += 5;
+    struct Step {
+        const char* what;
+        bool work;
+        int expectedWait_ms;
+    };
+    const Step steps[] = {
+        {"the pass that saw the press", true, 1},
+        {"a pass that changed something", true, 1},
+        // The change of the pass before is still held back by the frame limit.
+        {"a pass that changed nothing: until the held-back present", false, 14},
+        {"a pass that changed nothing, with all shown", false, kNoWaitLimit},
+        {"and again", false, kNoWaitLimit},
+        {"a pass that changed something again", true, 1},
+    };
+    for (const Step& step : steps) {
+        host_->waits.clear();
+        HeldButtonPass(*screen_, step.work);
+        ASSERT_EQ(host_->waits.size(), 1u) << step.what;
+        EXPECT_EQ(host_->waits[0], step.expectedWait_ms) << step.what;
+    }
+}
+
+TEST_F(MachineScreenTest, PointerInputTakenOutsideAPollIsReadWithinAMillisecond) {
+    host_->idleWaitLimit_ms = kNoWaitLimit;
+    // The motion arrives while the program pauses, with no button held.
+    host_->At(host_->now_ms, [](HostInput& in) { in.PointerMoved(100, 100); });
+    host_->now_ms += 5;
+    screen_->SecondsSinceMidnight();
+    host_->waits.clear();
+    screen_->PollKey();
+    EXPECT_EQ(host_->waits, std::vector<int>{1}) << "the arrow must follow at once";
+    screen_->Service();
+    screen_->ButtonsReported();  // the driver has read it
+    host_->waits.clear();
+    screen_->PollKey();
+    EXPECT_EQ(host_->waits, std::vector<int>{kNoWaitLimit});
+}
+
+TEST_F(MachineScreenTest, ClockReadsInARowSleepUntilTheValueWouldChange) {
+    struct Case {
+        const char* what;
+        double startOfDay_s;
+        double step_ms;  // the float's step at that time of day
+    };
+    const Case cases[] = {
+        {"before 09:06: 1/512 s", 30000.0, 1000.0 / 512},
+        {"the afternoon: 1/256 s", 50000.0, 1000.0 / 256},
+        {"after 18:12: 1/128 s", 70000.0, 1000.0 / 128},
+    };
+    for (const Case& c : cases) {
+        FakeMachine m;
+        m.host->wall_s = c.startOfDay_s;
+        m.screen->RestartClock();
+        const double first = m.screen->SecondsSinceMidnight();
+        const std::uint64_t start_ms = m.host->now_ms;
+        m.host->log.clear();
+        int reads = 0;
+        double last = first;
+        while (last < first + 0.1) {
+            const double next = m.screen->SecondsSinceMidnight();
+            EXPECT_GT(next, last) << c.what << ": every read in a row shows a new value";
+            last = next;
+            ++reads;
+        }
+        const double took_ms = static_cast<double>(m.host->now_ms - start_ms);
+        EXPECT_GE(took_ms, 100.0 - c.step_ms) << c.what;
+        EXPECT_LE(took_ms, 100.0 + c.step_ms + 1) << c.what;
+        EXPECT_LE(reads, 100.0 / c.step_ms + 2) << c.what;
+        for (const std::string& line : m.host->log) {
+            if (line.rfind("sleep ", 0) == 0) {
+                EXPECT_LE(std::stoi(line.substr(6)), c.step_ms + 1) << c.what;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tvq
