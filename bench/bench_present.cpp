@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "device/sdl/sdl_mouse_driver.h"
+#include "device/machine/host_mouse_driver.h"
 #include "device/sdl/sdl_screen.h"
 
 namespace {
@@ -28,7 +28,7 @@ tvq::SdlScreen& OpenScreen() {
 // present.
 void BM_PresentChangedFrame(benchmark::State& state) {
     tvq::SdlScreen& screen = OpenScreen();
-    static tvq::SdlMouseDriver mouse(screen);
+    static tvq::HostMouseDriver mouse(screen);
     tvq::MouseRegs in;
     tvq::MouseRegs out;
     in.ax = 0;

@@ -17,7 +17,7 @@ namespace tvq {
 // typed as separate presses queue up to 15; beyond that they are dropped.
 //
 // Times are milliseconds of any steady clock; physical keys are named by any integer that
-// stays the same from press to release (the SDL back-end uses the scancode).
+// stays the same from press to release (hosts pass the key's USB HID usage).
 class KeyboardBuffer {
 public:
     static constexpr std::size_t kCapacity = 15;

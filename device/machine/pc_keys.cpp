@@ -52,7 +52,7 @@ constexpr std::array<ExtendedCodes, 12> kFunctionKeys = {{
 
 // The cursor and editing keys; Shift does not change them.
 struct CursorKey {
-    int scancode = 0;
+    int usage = 0;  // USB HID usage
     ExtendedCodes codes{};
 };
 constexpr std::array<CursorKey, 10> kCursorKeys = {{
@@ -70,7 +70,7 @@ constexpr std::array<CursorKey, 10> kCursorKeys = {{
 
 // A keypad key that doubles as a cursor key: its digit and its codes with Num Lock off.
 struct KeypadKey {
-    int scancode = 0;
+    int usage = 0;  // USB HID usage
     char digit = 0;
     int plain = 0;
     int ctrl = 0;
@@ -90,19 +90,19 @@ constexpr std::array<KeypadKey, 11> kKeypadKeys = {{
 }};
 
 template <typename Entry, std::size_t N>
-const Entry* Find(const std::array<Entry, N>& table, int scancode) {
+const Entry* Find(const std::array<Entry, N>& table, int keyUsage) {
     for (const Entry& entry : table) {
-        if (entry.scancode == scancode) return &entry;
+        if (entry.usage == keyUsage) return &entry;
     }
     return nullptr;
 }
 
 // Alt with a digit or punctuation key, by the key's position.
-int AltPositionCode(int scancode) {
-    if (scancode >= usage::k1 && scancode <= usage::k9) {
-        return 120 + (scancode - usage::k1);
+int AltPositionCode(int keyUsage) {
+    if (keyUsage >= usage::k1 && keyUsage <= usage::k9) {
+        return 120 + (keyUsage - usage::k1);
     }
-    switch (scancode) {
+    switch (keyUsage) {
         case usage::k0:
             return 129;
         case usage::kMinus:
@@ -146,7 +146,7 @@ char LetterOf(const PcKeyEvent& key) {
 }  // namespace
 
 KeyMapping MapPcKeyDown(const PcKeyEvent& key) {
-    const int scancode = key.usage;
+    const int keyUsage = key.usage;
     const bool shift = (key.modifiers & keymod::kShift) != 0;
     const bool ctrl = (key.modifiers & keymod::kCtrl) != 0;
     const bool leftAlt = (key.modifiers & keymod::kLeftAlt) != 0;
@@ -155,27 +155,27 @@ KeyMapping MapPcKeyDown(const PcKeyEvent& key) {
 
     // Pause/Break, with or without Ctrl, is no key, and so is Ctrl+Scroll Lock (the Break of
     // keyboards without a Pause key).
-    if (scancode == usage::kPause || key.breakKey) {
+    if (keyUsage == usage::kPause || key.breakKey) {
         return None();
     }
 
-    if (scancode >= usage::kF1 && scancode <= usage::kF12) {
+    if (keyUsage >= usage::kF1 && keyUsage <= usage::kF12) {
         const ExtendedCodes& codes =
-            kFunctionKeys[scancode <= usage::kF10 ? scancode - usage::kF1
-                                                  : 10 + (scancode - usage::kF11)];
+            kFunctionKeys[keyUsage <= usage::kF10 ? keyUsage - usage::kF1
+                                                  : 10 + (keyUsage - usage::kF11)];
         if (anyAlt) return Key(Extended(codes.alt));
         if (ctrl) return Key(Extended(codes.ctrl));
         if (shift) return Key(Extended(codes.shift));
         return Key(Extended(codes.plain));
     }
 
-    if (const CursorKey* cursor = Find(kCursorKeys, scancode); cursor != nullptr) {
+    if (const CursorKey* cursor = Find(kCursorKeys, keyUsage); cursor != nullptr) {
         if (anyAlt) return Key(Extended(cursor->codes.alt));
         if (ctrl) return Key(Extended(cursor->codes.ctrl));
         return Key(Extended(cursor->codes.plain));
     }
 
-    if (const KeypadKey* keypad = Find(kKeypadKeys, scancode); keypad != nullptr) {
+    if (const KeypadKey* keypad = Find(kKeypadKeys, keyUsage); keypad != nullptr) {
         // With Alt the PC composes a character code from keypad digits; not supported, so no
         // key.
         if (anyAlt) return None();
@@ -183,7 +183,7 @@ KeyMapping MapPcKeyDown(const PcKeyEvent& key) {
         return Key(Extended(ctrl ? keypad->ctrl : keypad->plain));
     }
 
-    switch (scancode) {
+    switch (keyUsage) {
         case usage::kKeypadDivide:
             return anyAlt ? Key(Extended(164)) : ctrl ? Key(Extended(149)) : Key("/");
         case usage::kKeypadMultiply:
@@ -214,8 +214,8 @@ KeyMapping MapPcKeyDown(const PcKeyEvent& key) {
     // Everything else that is not an ordinary typing key gives nothing: modifiers, locks,
     // Print Screen, the keys PC keyboards lack.
     const bool typingKey = key.symbol >= 0x20 ||
-                           (scancode >= usage::kA && scancode <= usage::kSlash) ||
-                           scancode == usage::kNonUsBackslash;
+                           (keyUsage >= usage::kA && keyUsage <= usage::kSlash) ||
+                           keyUsage == usage::kNonUsBackslash;
     if (!typingKey) return None();
 
     if (ctrl && !anyAlt) {
@@ -242,7 +242,8 @@ KeyMapping MapPcKeyDown(const PcKeyEvent& key) {
         if (const char letter = LetterOf(key); letter != 0) {
             return Key(Extended(kLetterScanCodes[letter - 'a']));
         }
-        if (const int code = AltPositionCode(scancode); code != 0) return Key(Extended(code));
+        if (const int altCode = AltPositionCode(keyUsage); altCode != 0)
+            return Key(Extended(altCode));
         return None();
     }
     // An ordinary key (possibly with Shift or AltGr): the layout's text says which character.

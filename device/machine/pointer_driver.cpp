@@ -10,7 +10,6 @@ namespace tvq {
 PointerDriver::PointerDriver() {
     // A freshly loaded driver is in the state its reset gives.
     Reset();
-    wasReset_ = false;
 }
 
 void PointerDriver::Reset() {
@@ -23,7 +22,6 @@ void PointerDriver::Reset() {
     y_ = kScreenHeight / 2;
     mickeysX_ = 8;
     mickeysY_ = 16;
-    wasReset_ = true;
 }
 
 void PointerDriver::HostMoved(int x, int y) {

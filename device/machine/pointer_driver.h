@@ -36,7 +36,6 @@ public:
     int MaxY() const { return maxY_; }
     int MickeysX() const { return mickeysX_; }
     int MickeysY() const { return mickeysY_; }
-    bool WasReset() const { return wasReset_; }
 
 private:
     void Reset();
@@ -52,7 +51,6 @@ private:
     int mickeysX_ = 0;
     int mickeysY_ = 0;
     int buttons_ = 0;
-    bool wasReset_ = false;
 };
 
 }  // namespace tvq

@@ -20,8 +20,8 @@ constexpr std::uint8_t Level6To8(int level) {
 std::uint32_t PaletteColorToArgb(PaletteColor color);
 
 // The machine's screen memory: 640 x 480 attributes, 16 palette registers and the text
-// attribute, with the drawing primitives. Plain C++, no host dependencies; the SDL back-end
-// and the test doubles both draw through it.
+// attribute, with the drawing primitives. Plain C++, no host dependencies; MachineScreen, and
+// so every host and the headless test machine, draws through it.
 class SoftwareScreen {
 public:
     SoftwareScreen();

@@ -144,15 +144,15 @@ TEST_F(PointerDriverTest, UnknownFunctionsAndOtherInterruptsLeaveEverythingAlone
     EXPECT_EQ(driver_.X(), 50);
 }
 
-TEST(PointerDriverFreshTest, BeforeAnyResetTheDriverIsHiddenAndNotReset) {
+TEST(PointerDriverFreshTest, BeforeAnyResetTheDriverIsHiddenAndResetAnswersInstalled) {
     PointerDriver driver;
-    EXPECT_FALSE(driver.WasReset());
     EXPECT_FALSE(driver.Visible());
     MouseRegs in;
     in.ax = 0;
     MouseRegs out;
     driver.Interrupt(kMouseInterruptNumber, in, out);
-    EXPECT_TRUE(driver.WasReset());
+    EXPECT_EQ(out.ax, -1) << "installed";
+    EXPECT_FALSE(driver.Visible());
 }
 
 TEST(PointerDriverFreshTest, HideManyTimesDoesNotOverflow) {

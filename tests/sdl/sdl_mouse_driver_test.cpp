@@ -1,17 +1,16 @@
 // The mouse driver over the SdlScreen's window: host pointer events, the drawn arrow and the
 // desktop cursor.
-#include "device/sdl/sdl_mouse_driver.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "device/machine/host_mouse_driver.h"
 #include "device/machine/pointer_sprite.h"
 #include "device/sdl/sdl_screen.h"
 
 namespace tvq {
 namespace {
 
-class SdlMouseDriverTest : public ::testing::Test {
+class HostMouseDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -62,13 +61,13 @@ protected:
     }
 
     SdlScreen screen_;
-    SdlMouseDriver mouse_{screen_};
+    HostMouseDriver mouse_{screen_};
     int windowW_ = 0;
     int windowH_ = 0;
     int scale_ = 1;
 };
 
-TEST_F(SdlMouseDriverTest, ResetAnswersAndHidesTheDesktopCursor) {
+TEST_F(HostMouseDriverTest, ResetAnswersAndHidesTheDesktopCursor) {
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);  // untouched before the reset
     const MouseRegs out = Call(0);
     EXPECT_EQ(out.ax, -1);
@@ -76,7 +75,7 @@ TEST_F(SdlMouseDriverTest, ResetAnswersAndHidesTheDesktopCursor) {
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
 }
 
-TEST_F(SdlMouseDriverTest, HostMotionAndButtonsReachTheStatus) {
+TEST_F(HostMouseDriverTest, HostMotionAndButtonsReachTheStatus) {
     Call(0);
     MouseRegs s = Call(3);
     EXPECT_EQ(s.cx, 320);  // the reset's centre, until the host moves
@@ -107,7 +106,7 @@ TEST_F(SdlMouseDriverTest, HostMotionAndButtonsReachTheStatus) {
     EXPECT_EQ(s.bx, 2);
 }
 
-TEST_F(SdlMouseDriverTest, ArrowIsDrawnOverThePictureOnlyWhileShownAndNeverIntoScreenMemory) {
+TEST_F(HostMouseDriverTest, ArrowIsDrawnOverThePictureOnlyWhileShownAndNeverIntoScreenMemory) {
     screen_.FillBox(0, 0, 639, 479, 1);
     const std::uint32_t blue = PaletteColorToArgb(screen_.Screen().PaletteEntry(1));
     Call(0);
@@ -134,7 +133,7 @@ TEST_F(SdlMouseDriverTest, ArrowIsDrawnOverThePictureOnlyWhileShownAndNeverIntoS
     EXPECT_EQ(Shown(40, 30), blue);
 }
 
-TEST_F(SdlMouseDriverTest, OtherInterruptsAndUnknownFunctionsChangeNothing) {
+TEST_F(HostMouseDriverTest, OtherInterruptsAndUnknownFunctionsChangeNothing) {
     MouseRegs in;
     in.ax = 0;
     in.bx = 9;
