@@ -2,10 +2,7 @@
 # end-to-end), and what installing and packaging put on the machine.
 tvq_add_test(desktop_tests SOURCES desktop/desktop_mix_test.cpp LIBS device_testing)
 
-find_package(X11 REQUIRED)
-tvq_add_test(desktop_e2e_tests
-  SOURCES desktop/desktop_e2e_test.cpp e2e/x_session.cpp
-  LIBS device_testing X11::X11 X11::Xfixes)
+tvq_add_test(desktop_e2e_tests SOURCES desktop/desktop_e2e_test.cpp LIBS e2e_support)
 add_dependencies(desktop_e2e_tests telvardiquosmena)
 target_compile_definitions(desktop_e2e_tests PRIVATE
   TVQ_ICON_64_PNG="${CMAKE_BINARY_DIR}/icons/hicolor/64x64/apps/telvardiquosmena.png")

@@ -1,14 +1,11 @@
 # The desktop ending the real program from outside (lost display, destroyed window, signals,
 # closed pipe), each with its exit status and exact words; a storm of random X input.
-tvq_add_test(faults_e2e_tests
-  SOURCES e2e/faults_test.cpp e2e/x_session.cpp
-  LIBS device_testing X11::X11 X11::Xfixes)
+tvq_add_test(faults_e2e_tests SOURCES e2e/faults_test.cpp LIBS e2e_support)
 add_dependencies(faults_e2e_tests telvardiquosmena)
 
 # storm SECONDS PROGRAM [SEED] (scripts/storm runs it); 20 s of it here.
 add_executable(storm e2e/storm_main.cpp)
-target_include_directories(storm PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(storm PRIVATE device_machine X11::X11 X11::Xtst tvq_defaults)
+target_link_libraries(storm PRIVATE e2e_support X11::Xtst tvq_defaults)
 add_dependencies(storm telvardiquosmena)
 add_test(NAME StormOfRandomXInputFor20Seconds
   COMMAND storm 20 $<TARGET_FILE:telvardiquosmena> 20261222)

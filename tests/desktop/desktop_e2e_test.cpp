@@ -14,13 +14,12 @@
 
 #include "device/graphics_screen.h"
 #include "device/machine/software_screen.h"
+#include "e2e/program_in_window.h"
 #include "e2e/screen_reading.h"
 #include "e2e/x_session.h"
 
 namespace tvq::e2e {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::string Trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -28,14 +27,12 @@ std::string Trimmed(std::string text) {
 }
 
 // On a 1024 x 768 screen the window holds the picture at scale 1: window pixel = screen pixel.
-class ProgramOnDesktop : public ::testing::Test {
+class ProgramOnDesktop : public ProgramInAWindow {
 protected:
+    ProgramOnDesktop() : ProgramInAWindow(1024, 768) {}
+
     void SetUp() override {
-        ASSERT_TRUE(server_.Ok()) << "Xvfb did not start";
-        program_ = std::make_unique<ProgramUnderTest>(server_, TVQ_PROGRAM_PATH);
-        window_ = program_->WaitForWindow(15.0);
-        ASSERT_NE(window_, 0UL) << "no window appeared; output: " << program_->Output();
-        server_.Xdotool({"windowfocus", "--sync", std::to_string(window_)});
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
         // Start-up has drawn everything once the divider of the buttons, its last stroke, shows.
         ASSERT_TRUE(Eventually([&] {
             const Picture p = server_.Grab(window_);
@@ -44,14 +41,7 @@ protected:
     }
 
     bool Eventually(const std::function<bool()>& condition, double timeout_s = 5.0) {
-        const auto start = Clock::now();
-        for (;;) {
-            if (condition()) return true;
-            if (std::chrono::duration<double>(Clock::now() - start).count() > timeout_s) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        }
+        return WaitUntil(condition, timeout_s);
     }
 
     std::string Title() const {
@@ -76,10 +66,6 @@ protected:
     }
 
     std::uint32_t PixelAt(int x, int y) const { return server_.Grab(window_).At(x, y); }
-
-    XvfbServer server_{1024, 768};
-    std::unique_ptr<ProgramUnderTest> program_;
-    unsigned long window_ = 0;
 };
 
 const std::string kTitleStart = "telvardiquosmena \u2014 ";
@@ -139,7 +125,8 @@ TEST_F(ProgramOnDesktop, WindowCarriesTheProgramsIcon) {
     // The same picture as the installed 64 px icon.
     const std::vector<std::uint32_t> desktop = DesktopIcon64();
     ASSERT_FALSE(desktop.empty()) << "cannot read " << TVQ_ICON_64_PNG;
-    EXPECT_TRUE(pixels == desktop) << "the window's icon is not the desktop's";
+    EXPECT_TRUE(SamePicture({64, 64, pixels}, {64, 64, desktop}, "window_icon"))
+        << "the window's icon is not the desktop's";
     int opaque = 0;
     for (const std::uint32_t p : pixels) opaque += (p >> 24) == 0xFF ? 1 : 0;
     EXPECT_GT(opaque, 64 * 64 / 3) << "an icon of mostly nothing";

@@ -7,9 +7,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 // clang-format on
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,25 +29,16 @@
 #include "device/graphics_screen.h"
 #include "device/machine/font.h"
 #include "device/machine/software_screen.h"
+#include "e2e/program_in_window.h"
 #include "e2e/screen_reading.h"
 #include "e2e/x_session.h"
-
-extern char** environ;
+#include "support/child_process.h"
+#include "support/failure_picture.h"
 
 namespace tvq::e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Polls a condition until it holds or the time is up.
-bool WaitUntil(const std::function<bool()>& condition, double timeout_s) {
-    const auto start = Clock::now();
-    for (;;) {
-        if (condition()) return true;
-        if (SecondsSince(start) > timeout_s) return false;
-        SleepMs(30);
-    }
-}
 
 bool OnPath(const std::string& tool) {
     const char* path = std::getenv("PATH");
@@ -111,70 +100,20 @@ bool StartUpDrawn(const Picture& p) {
            ShowsText(p, 28, 1, "     00       00      00", kTextRgb);
 }
 
-// The level shown by the readout field at `column`, or -1 when it shows none.
-int ShownLevel(const Picture& p, int column) {
-    for (int level = 0; level < 64; ++level) {
-        const char digits[3] = {"0123456789ABCDEF"[level / 16], "0123456789ABCDEF"[level % 16], 0};
-        if (ShowsText(p, 28, column, digits, kTextRgb)) return level;
-    }
-    return -1;
+// A helper program (compositor, window manager) that runs for the test, output to a file. Its
+// own children (weston's shell, keyboard) end with it, and it ends even if the test dies.
+ChildProcess Background(const std::vector<std::string>& argv,
+                        const std::map<std::string, std::string>& env, const std::string& logPath) {
+    ChildSpec spec;
+    spec.argv = argv;
+    spec.environment = env;
+    spec.outputFile = logPath;
+    spec.ownProcessGroup = true;
+    spec.endsWithTest = true;
+    spec.endSignal = SIGTERM;
+    spec.endGrace_s = 5.0;
+    return ChildProcess(spec);
 }
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-    std::vector<char*> out;
-    for (auto& s : strings) out.push_back(s.data());
-    out.push_back(nullptr);
-    return out;
-}
-
-// A helper program (compositor, window manager) that runs for the test, output to a file.
-class Background {
-public:
-    Background(std::vector<std::string> argv, const std::map<std::string, std::string>& env,
-               const std::string& logPath) {
-        std::vector<std::string> environment;
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string entry(*e);
-            if (env.count(entry.substr(0, entry.find('='))) == 0) environment.push_back(entry);
-        }
-        for (const auto& [name, value] : env) environment.push_back(name + "=" + value);
-        pid_ = fork();
-        if (pid_ == 0) {
-            const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int devnull = open("/dev/null", O_RDONLY);
-            dup2(devnull, 0);
-            dup2(log, 1);
-            dup2(log, 2);
-            setpgid(0, 0);  // its own children (weston's shell, keyboard) end with it
-            prctl(PR_SET_PDEATHSIG, SIGTERM);  // and it ends even if the test dies
-            auto args = Pointers(argv);
-            auto envp = Pointers(environment);
-            execvpe(args[0], args.data(), envp.data());
-            _exit(127);
-        }
-    }
-    ~Background() {
-        if (pid_ <= 0) return;
-        kill(-pid_, SIGTERM);
-        int status = 0;
-        const auto start = Clock::now();
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (SecondsSince(start) > 5.0) {
-                kill(-pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                break;
-            }
-            SleepMs(10);
-        }
-    }
-    Background(const Background&) = delete;
-    Background& operator=(const Background&) = delete;
-
-    bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-
-private:
-    pid_t pid_ = -1;
-};
 
 // A private XDG_RUNTIME_DIR, where Wayland sockets live.
 class RuntimeDir {
@@ -221,7 +160,7 @@ public:
         }
         env["WAYLAND_DISPLAY"] = "";
         log_ = runtime_.Path() + ".log";
-        process_ = std::make_unique<Background>(argv, env, log_);
+        process_ = Background(argv, env, log_);
         const std::string socketPath = runtime_.Path() + "/" + socket_;
         ready_ = WaitUntil(
             [&] {
@@ -250,17 +189,12 @@ public:
         }
     }
     ~Weston() {
-        process_.reset();
+        process_ = ChildProcess();  // ends it before its log goes
         std::remove(log_.c_str());
     }
 
     bool Ready() const { return ready_; }
-    std::string Log() const {
-        std::ifstream in(log_);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Log() const { return FileText(log_); }
     unsigned long Window() const { return window_; }
     // The environment of a client of this compositor and of nothing else.
     std::map<std::string, std::string> ClientEnvironment() const {
@@ -279,7 +213,7 @@ private:
     RuntimeDir runtime_;
     std::string socket_;
     std::string log_;
-    std::unique_ptr<Background> process_;
+    ChildProcess process_;
     unsigned long window_ = 0;
     bool ready_ = false;
 };
@@ -304,14 +238,8 @@ protected:
     }
 
     void TearDown() override {
-        if (HasFailure() && !desktop_.rgb.empty()) {
-            std::filesystem::create_directories(TVQ_TEST_OUTPUT_DIR);
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            const std::string path =
-                std::string(TVQ_TEST_OUTPUT_DIR) + "/desktops-" + info->name() + ".png";
-            desktop_.WritePng(path);
-            std::fprintf(stderr, "desktop picture written to %s\n", path.c_str());
-        }
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        KeepPictureOfFailure(desktop_, std::string("desktops-") + info->name(), "desktop picture");
         program_.reset();
         weston_.reset();
     }
@@ -349,13 +277,7 @@ protected:
         args.insert(args.end(), keys.begin(), keys.end());
         x_.Xdotool(args);
     }
-    void ExpectCleanExit() {
-        int status = -1;
-        ASSERT_TRUE(program_->WaitForExit(10.0, &status)) << "the program did not end";
-        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_EQ(program_->Output(), "") << "the program printed something";
-    }
+    void ExpectCleanExit() { ExpectEndsCleanly(*program_, 10.0); }
 
     XvfbServer x_{1700, 1300};  // larger than weston's output window
     std::unique_ptr<Weston> weston_;
@@ -457,12 +379,7 @@ TEST(SeatlessWayland, StopsWithOneLineOrFallsBackToX11) {
         std::map<std::string, std::string> env = weston.ClientEnvironment();
         env["DISPLAY"] = x.Display();
         ProgramUnderTest program(x, TVQ_PROGRAM_PATH, env);
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                return !x.Xdotool({"search", "--onlyvisible", "--name", "^telvardiquosmena"})
-                            .empty();
-            },
-            20.0))
+        EXPECT_TRUE(WaitUntil([&] { return x.ProgramWindow() != 0; }, 20.0))
             << "no window on the X display; output: " << program.Output();
         EXPECT_TRUE(program.Running());
     }
@@ -476,15 +393,11 @@ struct Framed {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-int IgnoreXError(::Display*, XErrorEvent*) {
-    return 0;  // the window may vanish between finding and reading it
-}
-
 Framed ReadFrame(const XvfbServer& server, unsigned long window) {
     Framed f;
-    XSetErrorHandler(IgnoreXError);
-    ::Display* dpy = XOpenDisplay(server.Display().c_str());
-    if (dpy == nullptr) return f;
+    const XConnection x = ConnectTo(server.Display());
+    if (!x) return f;
+    ::Display* dpy = x.get();
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
@@ -509,15 +422,7 @@ Framed ReadFrame(const XvfbServer& server, unsigned long window) {
         f.height = attributes.height;
         XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, &f.x, &f.y, &child);
     }
-    XCloseDisplay(dpy);
     return f;
-}
-
-unsigned long FindProgramWindow(const XvfbServer& server) {
-    std::istringstream ids(
-        server.Xdotool({"search", "--onlyvisible", "--name", "^telvardiquosmena"}));
-    unsigned long id = 0;
-    return (ids >> id) ? id : 0;
 }
 
 struct WindowManagerCase {
@@ -526,13 +431,6 @@ struct WindowManagerCase {
     int scale;          // the scale the framed window fits at
     int titleFontSize;  // of openbox's title bar, 0 for its own default
 };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Files a test writes, removed however it ends.
 struct RemovedAtEnd {
@@ -546,9 +444,9 @@ struct RemovedAtEnd {
 
 // Maps a small window and waits up to a second for the window manager to frame it.
 bool ManagesANewWindow(const XvfbServer& server) {
-    XSetErrorHandler(IgnoreXError);
-    ::Display* dpy = XOpenDisplay(server.Display().c_str());
-    if (dpy == nullptr) return false;
+    const XConnection x = ConnectTo(server.Display());
+    if (!x) return false;
+    ::Display* dpy = x.get();
     const Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
     XMapWindow(dpy, probe);
     XFlush(dpy);
@@ -568,7 +466,6 @@ bool ManagesANewWindow(const XvfbServer& server) {
         if (!framed) SleepMs(20);
     }
     XDestroyWindow(dpy, probe);
-    XCloseDisplay(dpy);
     return framed;
 }
 
@@ -603,17 +500,17 @@ TEST_P(UnderOpenbox, TheFramedWindowFitsTheScreen) {
         config = WriteOpenboxConfig(c.titleFontSize);
         argv.insert(argv.end(), {"--config-file", config});
     }
-    Background openbox(argv, {{"DISPLAY", x.Display()}}, log);
+    ChildProcess openbox = Background(argv, {{"DISPLAY", x.Display()}}, log);
     // Openbox drops map requests that come while it starts, and SDL would then wait for its
     // window's mapping for ever: the program starts once openbox has framed a window of ours.
     ASSERT_TRUE(WaitUntil([&] { return ManagesANewWindow(x); }, 30.0)) << "openbox did not start";
     ProgramUnderTest program(x, TVQ_PROGRAM_PATH);
     unsigned long window = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (window = FindProgramWindow(x)) != 0; }, 30.0))
+    ASSERT_TRUE(WaitUntil([&] { return (window = x.ProgramWindow()) != 0; }, 30.0))
         << "no window; program " << (program.Running() ? "running" : "ended")
         << ", unmapped windows of its name: "
         << x.Xdotool({"search", "--name", "^telvardiquosmena"}) << "output: " << program.Output()
-        << "openbox " << (openbox.Running() ? "running" : "ended") << ": " << ReadFile(log);
+        << "openbox " << (openbox.Running() ? "running" : "ended") << ": " << FileText(log);
     // Frame extents arrive some time after the window is shown; then the window may step
     // down once. It has settled when it kept its size and place for a second.
     Framed f;
@@ -671,7 +568,7 @@ TEST_P(UnderKeyboardLayout, LettersAreTheLayoutsOwn) {
     ASSERT_EQ(status, 0) << "setxkbmap -layout " << c.layout << " failed";
     ProgramUnderTest program(x, TVQ_PROGRAM_PATH);
     unsigned long window = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (window = FindProgramWindow(x)) != 0; }, 30.0))
+    ASSERT_TRUE(WaitUntil([&] { return (window = x.ProgramWindow()) != 0; }, 30.0))
         << "no window; output: " << program.Output();
     x.Xdotool({"windowfocus", "--sync", std::to_string(window)});
     ASSERT_TRUE(WaitUntil([&] { return StartUpDrawn(x.Grab(window)); }, 10.0));
@@ -703,7 +600,7 @@ protected:
             x_, TVQ_PROGRAM_PATH,
             std::map<std::string, std::string>{{"SDL_AUDIODRIVER", "disk"},
                                                {"SDL_DISKAUDIOFILE", audio_}});
-        ASSERT_TRUE(WaitUntil([&] { return (window_ = FindProgramWindow(x_)) != 0; }, 30.0))
+        ASSERT_TRUE(WaitUntil([&] { return (window_ = x_.ProgramWindow()) != 0; }, 30.0))
             << "no window; output: " << program_->Output();
         x_.Xdotool({"windowfocus", "--sync", std::to_string(window_)});
         ASSERT_TRUE(WaitUntil([&] { return StartUpDrawn(Grab()); }, 10.0));

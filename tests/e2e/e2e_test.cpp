@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -13,6 +12,7 @@
 #include "device/graphics_screen.h"
 #include "device/machine/font.h"
 #include "device/machine/software_screen.h"
+#include "e2e/program_in_window.h"
 #include "e2e/screen_reading.h"
 #include "e2e/x_session.h"
 
@@ -21,14 +21,12 @@ namespace {
 
 // The program in its window on an X screen of the given size.
 template <int ScreenWidth, int ScreenHeight>
-class ProgramOnScreen : public ::testing::Test {
+class ProgramOnScreen : public ProgramInAWindow {
 protected:
+    ProgramOnScreen() : ProgramInAWindow(ScreenWidth, ScreenHeight) {}
+
     void SetUp() override {
-        ASSERT_TRUE(server_.Ok()) << "Xvfb did not start";
-        program_ = std::make_unique<ProgramUnderTest>(server_, TVQ_PROGRAM_PATH);
-        window_ = program_->WaitForWindow(15.0);
-        ASSERT_NE(window_, 0UL) << "no window appeared; output: " << program_->Output();
-        server_.Xdotool({"windowfocus", "--sync", std::to_string(window_)});
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
         // Start-up has drawn everything once the divider of the buttons, its last stroke, shows.
         ASSERT_TRUE(WaitFor([&](const Picture& p) {
             return At(p, 3, 3) == kBackgroundRgb && At(p, 440, 420) == kWhiteRgb;
@@ -36,14 +34,8 @@ protected:
     }
 
     void TearDown() override {
-        if (HasFailure() && !last_.rgb.empty()) {
-            std::filesystem::create_directories(TVQ_TEST_OUTPUT_DIR);
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            const std::string path =
-                std::string(TVQ_TEST_OUTPUT_DIR) + "/e2e-" + info->name() + ".png";
-            last_.WritePng(path);
-            std::fprintf(stderr, "window picture written to %s\n", path.c_str());
-        }
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        KeepPictureOfFailure(last_, std::string("e2e-") + info->name(), "window picture");
     }
 
     // Grabs the window until the condition holds or the time is up.
@@ -83,17 +75,8 @@ protected:
         server_.Xdotool({"mouseup", button});
     }
 
-    void ExpectCleanExit() {
-        int status = -1;
-        ASSERT_TRUE(program_->WaitForExit(5.0, &status)) << "the program did not end";
-        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_EQ(program_->Output(), "") << "the program printed something";
-    }
+    void ExpectCleanExit() { ExpectEndsCleanly(*program_, 5.0); }
 
-    XvfbServer server_{ScreenWidth, ScreenHeight};
-    std::unique_ptr<ProgramUnderTest> program_;
-    unsigned long window_ = 0;
     Picture last_;
 };
 
@@ -123,15 +106,6 @@ TEST_F(ProgramInWindow, GreenUpUpShowsInBarAndReadoutThenEQuits) {
     EXPECT_TRUE(ShowsText(last_, 26, 5, "BLUE", kTextRgb));
     Keys({"e"});
     ExpectCleanExit();
-}
-
-// The level shown by the readout field at `column`, or -1 when it shows none.
-int ShownLevel(const Picture& p, int column) {
-    for (int level = 0; level < 64; ++level) {
-        const char digits[3] = {"0123456789ABCDEF"[level / 16], "0123456789ABCDEF"[level % 16], 0};
-        if (ShowsText(p, 28, column, digits, kTextRgb)) return level;
-    }
-    return -1;
 }
 
 TEST_F(ProgramInWindow, HeldKeyStepsAboutTenTimesASecondAndStopsAfterRelease) {

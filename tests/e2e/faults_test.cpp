@@ -2,6 +2,7 @@
 // window destroyed by another client, the window manager's close, signals, and a closed pipe
 // on standard error. Each must end the program with its own status and its own words (or
 // none). Under ASan, leak checking stays on: the program leaves through its clean exit.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,31 +10,16 @@
 
 #include <chrono>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "e2e/x_session.h"
+#include "support/child_process.h"
 
 namespace tvq::e2e {
 namespace {
 
 const std::map<std::string, std::string> kLeakChecked = {{"ASAN_OPTIONS", "detect_leaks=1"}};
-
-// The program's window, found by its title (which may go on past the name), or 0.
-unsigned long FindWindow(const XvfbServer& server, ProgramUnderTest& program, double timeout_s) {
-    const auto start = std::chrono::steady_clock::now();
-    while (program.Running() &&
-           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
-               timeout_s) {
-        std::istringstream ids(
-            server.Xdotool({"search", "--onlyvisible", "--name", "^telvardiquosmena"}));
-        unsigned long id = 0;
-        if (ids >> id) return id;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return 0;
-}
 
 struct Fault {
     const char* name;
@@ -55,7 +41,7 @@ TEST_P(FaultTest, EndsWithItsOwnStatusAndWords) {
     ASSERT_TRUE(server.Ok()) << "Xvfb did not start";
     const std::string display = server.Display();
     ProgramUnderTest program(server, TVQ_PROGRAM_PATH, kLeakChecked);
-    const unsigned long window = FindWindow(server, program, 15.0);
+    const unsigned long window = program.WaitForWindow(15.0);
     ASSERT_NE(window, 0UL) << "no window; output: " << program.Output();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // start-up draws
     ASSERT_TRUE(program.Running()) << program.Output();
@@ -110,23 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
 // Runs the program without a display, standard error into a pipe nobody reads any more.
 int RunIntoClosedPipe() {
     int fds[2];
-    if (pipe(fds) != 0) return -1;
+    if (pipe2(fds, O_CLOEXEC) != 0) return -1;
     close(fds[0]);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // An ignored SIGPIPE would be inherited and prove nothing.
-        signal(SIGPIPE, SIG_DFL);
-        dup2(fds[1], 2);
-        close(fds[1]);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("ASAN_OPTIONS", "detect_leaks=1", 1);
-        execl(TVQ_PROGRAM_PATH, TVQ_PROGRAM_PATH, static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    ChildSpec spec;
+    spec.argv = {TVQ_PROGRAM_PATH};
+    spec.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    spec.environment = kLeakChecked;
+    spec.errors = fds[1];
+    ChildProcess program(spec);
     close(fds[1]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    program.WaitForExit(60.0, &status);
     return status;
 }
 

@@ -1,17 +1,19 @@
 #pragma once
 
-// Reading the program's screen back from a grabbed window picture, for the end-to-end suites.
+// Reading the program's screen back from a grabbed window picture, and waiting for it, for
+// the end-to-end suites.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <thread>
 
 #include "device/graphics_screen.h"
-#include "device/machine/font.h"
 #include "device/machine/software_screen.h"
-#include "e2e/x_session.h"
+#include "support/picture.h"
+#include "support/text_cells.h"
 
 namespace tvq::e2e {
 
@@ -47,18 +49,18 @@ inline std::uint32_t At(const Picture& p, int x, int y) {
 // Whether the text cells from (row, column) show `text` in `ink` on the background.
 inline bool ShowsText(const Picture& p, int row, int column, std::string_view text,
                       std::uint32_t ink) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto& glyph = kFont8x16[static_cast<unsigned char>(text[i])];
-        const int x0 = (column - 1 + static_cast<int>(i)) * kCellWidth;
-        const int y0 = (row - 1) * kCellHeight;
-        for (int gy = 0; gy < kCellHeight; ++gy) {
-            for (int gx = 0; gx < kCellWidth; ++gx) {
-                const bool set = (glyph[gy] & (0x80 >> gx)) != 0;
-                if (At(p, x0 + gx, y0 + gy) != (set ? ink : kBackgroundRgb)) return false;
-            }
-        }
+    return CellsShow(row, column, text, [&](int x, int y, bool set) {
+        return At(p, x, y) == (set ? ink : kBackgroundRgb);
+    });
+}
+
+// The level shown by the readout field at `column`, or -1 when it shows none.
+inline int ShownLevel(const Picture& p, int column) {
+    for (int level = 0; level < 64; ++level) {
+        const char digits[3] = {"0123456789ABCDEF"[level / 16], "0123456789ABCDEF"[level % 16], 0};
+        if (ShowsText(p, 28, column, digits, kTextRgb)) return level;
     }
-    return true;
+    return -1;
 }
 
 inline double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -67,6 +69,16 @@ inline double SecondsSince(std::chrono::steady_clock::time_point start) {
 
 inline void SleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Polls a condition until it holds or the time is up.
+inline bool WaitUntil(const std::function<bool()>& condition, double timeout_s) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (condition()) return true;
+        if (SecondsSince(start) > timeout_s) return false;
+        SleepMs(30);
+    }
 }
 
 }  // namespace tvq::e2e

@@ -10,103 +10,44 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "device/graphics_screen.h"
-#include "device/machine/font.h"
 #include "device/machine/software_screen.h"
 #include "device/machine/viewport.h"
-
-extern char** environ;
+#include "e2e/screen_reading.h"
+#include "e2e/x_session.h"
+#include "support/child_process.h"
+#include "support/xvfb.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void SleepMs(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+using tvq::e2e::SecondsSince;
+using tvq::e2e::SleepMs;
 
 int Fail(const std::string& why) {
     std::fprintf(stderr, "storm: FAILED: %s\n", why.c_str());
     return 1;
 }
 
-// Xvfb on a display it picks itself.
-pid_t StartXvfb(std::string& display) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "4096x3072x24",
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    const auto start = Clock::now();
-    while (SecondsSince(start) < 10.0 && poll(&p, 1, 100) >= 0) {
-        char c = 0;
-        if ((p.revents & (POLLIN | POLLHUP)) == 0) continue;
-        if (read(fds[0], &c, 1) <= 0 || c == '\n') break;
-        number.push_back(c);
-    }
-    close(fds[0]);
-    display = ":" + number;
-    return number.empty() ? -1 : pid;
-}
-
-pid_t StartProgram(const std::string& path, const std::string& display, const std::string& output) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int null = open("/dev/null", O_RDONLY);
-        dup2(null, 0);
-        dup2(out, 1);
-        dup2(out, 2);
-        setenv("DISPLAY", display.c_str(), 1);
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int IgnoreXError(Display*, XErrorEvent*) {
-    return 0;
+tvq::ChildProcess StartProgram(const std::string& path, const std::string& display,
+                               const std::string& output) {
+    tvq::ChildSpec spec;
+    spec.argv = {path};
+    spec.environment = {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}};
+    spec.unset = {"WAYLAND_DISPLAY"};
+    spec.outputFile = output;
+    return tvq::ChildProcess(spec);
 }
 
 // The top-level window of process `pid` (by _NET_WM_PID), mapped; 0 if none yet.
@@ -163,55 +104,12 @@ bool OnExit(const Geometry& g, int x, int y) {
     return p.x >= 441 - 4 && p.x <= 600 + 4 && p.y >= 404 - 4 && p.y <= 436 + 4;
 }
 
-std::uint32_t Rgb(tvq::PaletteColor color) {
-    return tvq::PaletteColorToArgb(color) & 0xFFFFFF;
-}
+using tvq::e2e::Rgb;
 
-struct Grab {
-    int w = 0;
-    int h = 0;
-    std::vector<std::uint32_t> rgb;
-    std::uint32_t AtScreen(int x, int y) const {
-        const tvq::PixelRect r = tvq::LetterboxRect(w, h);
-        const int wx = r.x + (2 * x + 1) * r.w / (2 * tvq::kScreenWidth);
-        const int wy = r.y + (2 * y + 1) * r.h / (2 * tvq::kScreenHeight);
-        if (wx < 0 || wy < 0 || wx >= w || wy >= h) return 0xFFFFFFFF;
-        return rgb[static_cast<std::size_t>(wy) * w + wx];
-    }
-};
-
-Grab GrabWindow(Display* dpy, Window window) {
-    Grab grab;
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(dpy, window, &attributes) == 0) return grab;
-    XImage* image = XGetImage(dpy, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (image == nullptr) return grab;
-    grab.w = attributes.width;
-    grab.h = attributes.height;
-    grab.rgb.resize(static_cast<std::size_t>(grab.w) * grab.h);
-    for (int y = 0; y < grab.h; ++y)
-        for (int x = 0; x < grab.w; ++x)
-            grab.rgb[static_cast<std::size_t>(y) * grab.w + x] =
-                static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
-    XDestroyImage(image);
-    return grab;
-}
-
-bool ShowsText(const Grab& g, int row, int column, const std::string& text) {
-    const std::uint32_t ink = Rgb(tvq::MakePaletteColor(63, 63, 21));
-    const std::uint32_t paper = Rgb(tvq::MakePaletteColor(0, 0, 48));
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto& glyph = tvq::kFont8x16[static_cast<unsigned char>(text[i])];
-        for (int gy = 0; gy < tvq::kCellHeight; ++gy)
-            for (int gx = 0; gx < tvq::kCellWidth; ++gx) {
-                const bool set = (glyph[gy] & (0x80 >> gx)) != 0;
-                const int x = (column - 1 + static_cast<int>(i)) * tvq::kCellWidth + gx;
-                const int y = (row - 1) * tvq::kCellHeight + gy;
-                if (g.AtScreen(x, y) != (set ? ink : paper)) return false;
-            }
-    }
-    return true;
+// Whether the readout's row shows `text` from `column`, in a picture that holds the screen.
+bool ShowsText(const tvq::Picture& p, int column, const std::string& text) {
+    return p.width >= tvq::kScreenWidth && p.height >= tvq::kScreenHeight &&
+           tvq::e2e::ShowsText(p, 28, column, text, tvq::e2e::kTextRgb);
 }
 
 void Tap(Display* dpy, KeyCode code, int delay_ms = 0) {
@@ -234,44 +132,26 @@ int main(int argc, char** argv) {
     std::mt19937_64 random(seed);
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
 
-    std::string display;
-    const pid_t xvfb = StartXvfb(display);
-    if (xvfb <= 0) return Fail("Xvfb did not start");
-    char outputName[] = "/tmp/tvq-storm-XXXXXX";
-    const int outputFd = mkstemp(outputName);
-    if (outputFd < 0) return Fail("no temporary file");
-    close(outputFd);
-    const std::string output = outputName;
-    const pid_t pid = StartProgram(program, display, output);
+    // Made in this order, ended in the reverse one: the connection goes before the server.
+    const tvq::Xvfb xvfb(4096, 3072);
+    if (!xvfb.Ok()) return Fail("Xvfb did not start");
+    const std::string& display = xvfb.Display();
+    const tvq::TemporaryFile output("tvq-storm");
+    if (output.Path().empty()) return Fail("no temporary file");
+    tvq::ChildProcess child = StartProgram(program, display, output.Path());
+    const pid_t pid = child.Pid();
     int result = 0;
-    auto cleanUp = [&]() {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-        kill(xvfb, SIGTERM);
-        waitpid(xvfb, &status, 0);
-        std::remove(output.c_str());
-    };
-    auto alive = [&](int* status) { return waitpid(pid, status, WNOHANG) == 0; };
+    auto alive = [&](int* status) { return child.Running() || !child.WaitForExit(0.0, status); };
 
-    XSetErrorHandler(IgnoreXError);
-    Display* dpy = XOpenDisplay(display.c_str());
-    if (dpy == nullptr) {
-        cleanUp();
-        return Fail("cannot open " + display);
-    }
+    const tvq::e2e::XConnection connection = tvq::e2e::ConnectTo(display);
+    Display* dpy = connection.get();
+    if (dpy == nullptr) return Fail("cannot open " + display);
     Window window = 0;
     for (const auto start = Clock::now(); window == 0 && SecondsSince(start) < 20.0;) {
         window = FindWindowOf(dpy, pid);
         if (window == 0) SleepMs(50);
     }
-    if (window == 0) {
-        const std::string printed = ReadFile(output);
-        cleanUp();
-        return Fail("no window appeared; output: " + printed);
-    }
+    if (window == 0) return Fail("no window appeared; output: " + output.Text());
     SleepMs(1000);  // start-up draws
 
     // Spare keycodes carry dead keys and symbols beyond ASCII.
@@ -414,19 +294,17 @@ int main(int argc, char** argv) {
         static_cast<unsigned long long>(focusSwitches), static_cast<unsigned long long>(resizes));
     std::fflush(stdout);
     if (!alive(&status)) {
-        const std::string printed = ReadFile(output);
-        cleanUp();
         return Fail("the program ended during the storm (status " + std::to_string(status) +
-                    "); output: " + printed);
+                    "); output: " + output.Text());
     }
     // Keys still in the type-ahead buffer are taken, one pause each: wait until the picture
     // has stood still for a second (at most 20 s).
     {
-        Grab before = GrabWindow(dpy, window);
+        tvq::Picture before = tvq::e2e::GrabWindow(dpy, window);
         int still_ms = 0;
         for (const auto wait = Clock::now(); still_ms < 1000 && SecondsSince(wait) < 20.0;) {
             SleepMs(250);
-            Grab now = GrabWindow(dpy, window);
+            tvq::Picture now = tvq::e2e::GrabWindow(dpy, window);
             still_ms = now.rgb == before.rgb ? still_ms + 250 : 0;
             before = std::move(now);
         }
@@ -439,13 +317,13 @@ int main(int argc, char** argv) {
         SleepMs(200);
     }
     bool shown = false;
-    Grab grab;
+    tvq::Picture grab;
     for (const auto wait = Clock::now(); !shown && SecondsSince(wait) < 10.0; SleepMs(100)) {
-        grab = GrabWindow(dpy, window);
-        shown = grab.w >= tvq::kScreenWidth && ShowsText(grab, 28, 6, "00       03      00") &&
-                grab.AtScreen(120, 200) == Rgb(tvq::MakePaletteColor(0, 3, 0));
+        grab = tvq::e2e::GrabWindow(dpy, window);
+        shown = ShowsText(grab, 6, "00       03      00") &&
+                tvq::e2e::At(grab, 120, 200) == Rgb(tvq::MakePaletteColor(0, 3, 0));
     }
-    std::string printed = ReadFile(output);
+    std::string printed = output.Text();
     if (!shown) result = Fail("Z, G, Up, Up, Up did not show 00 03 00 and green level 3");
     if (!printed.empty()) result = Fail("the program printed: " + printed);
     // E ends it: status 0, still silent.
@@ -455,7 +333,7 @@ int main(int argc, char** argv) {
     for (const auto wait = Clock::now(); !ended && SecondsSince(wait) < 10.0; SleepMs(20)) {
         ended = !alive(&status);
     }
-    printed = ReadFile(output);
+    printed = output.Text();
     if (!ended) {
         result = Fail("E did not end the program");
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -463,8 +341,6 @@ int main(int argc, char** argv) {
     } else if (!printed.empty()) {
         result = Fail("the program printed: " + printed);
     }
-    XCloseDisplay(dpy);
-    cleanUp();
     if (result == 0) std::printf("storm: alive, silent and correct after the storm\n");
     return result;
 }

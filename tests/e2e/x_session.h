@@ -2,41 +2,45 @@
 
 #include <sys/types.h>
 
-#include <array>
-#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+#include "support/picture.h"
+#include "support/xvfb.h"
+
+// Xlib's display, declared as Xlib does, so that includers need not take Xlib's macros.
+struct _XDisplay;
+
 namespace tvq::e2e {
 
-// One RGB picture grabbed from the X server.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> rgb;  // 0xRRGGBB, row-major
-    std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
-    bool WritePng(const std::string& path) const;
+struct CloseXDisplay {
+    void operator()(_XDisplay* display) const;
 };
+using XConnection = std::unique_ptr<_XDisplay, CloseXDisplay>;
 
-// A private Xvfb server for one test: started on a free display, stopped with the test.
-class XvfbServer {
+// A connection of the test's own to an X server; null when the server does not answer. X
+// errors are ignored: a window can vanish between finding and reading it (the program
+// replaces it, or has just ended), and a read of it then simply comes back empty.
+XConnection ConnectTo(const std::string& display);
+
+// Window contents through a connection; empty when the window is gone.
+Picture GrabWindow(_XDisplay* display, unsigned long window);
+
+// A private Xvfb server and what the tests do on it.
+class XvfbServer : public Xvfb {
 public:
-    XvfbServer(int width, int height);
-    XvfbServer() = default;  // no server at all
-    ~XvfbServer();
-    XvfbServer(const XvfbServer&) = delete;
-    XvfbServer& operator=(const XvfbServer&) = delete;
-
-    bool Ok() const { return pid_ > 0 && !display_.empty(); }
-    // Stops the server now, as if the display went away (the destructor does it otherwise).
-    void Stop();
-    const std::string& Display() const { return display_; }  // ":NN"
+    using Xvfb::Xvfb;
 
     // Runs a program with DISPLAY set, waits for it; returns its standard output.
     std::string Run(const std::vector<std::string>& argv, int* status = nullptr) const;
     // xdotool with the given arguments.
     std::string Xdotool(const std::vector<std::string>& args) const;
+    // The visible window whose title starts with the program's name (the mixed colour
+    // follows it), or 0.
+    unsigned long ProgramWindow() const;
 
     // Window contents, through Xlib.
     Picture Grab(unsigned long window) const;
@@ -44,10 +48,6 @@ public:
     void RequestClose(unsigned long window) const;
     // True when the X cursor over the screen is entirely transparent.
     bool CursorInvisible() const;
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
 };
 
 // The program under test, started inside an XvfbServer with its output captured.
@@ -55,24 +55,23 @@ class ProgramUnderTest {
 public:
     ProgramUnderTest(const XvfbServer& server, const std::string& path,
                      const std::map<std::string, std::string>& extraEnvironment = {});
-    ~ProgramUnderTest();
     ProgramUnderTest(const ProgramUnderTest&) = delete;
     ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
 
     // The window id, waiting up to timeout for it to be mapped; 0 if it never appears.
     unsigned long WaitForWindow(double timeout_s);
     // Waits for the process to end; false on timeout. Fills exit status and output.
-    bool WaitForExit(double timeout_s, int* exitStatus);
-    bool Running();
-    std::string Output() const;  // everything printed on stdout and stderr
-    pid_t Pid() const { return pid_; }
+    bool WaitForExit(double timeout_s, int* exitStatus) {
+        return process_.WaitForExit(timeout_s, exitStatus);
+    }
+    bool Running() { return process_.Running(); }
+    std::string Output() const { return output_.Text(); }  // all it printed, on both streams
+    pid_t Pid() const { return process_.Pid(); }
 
 private:
     const XvfbServer& server_;
-    pid_t pid_ = -1;
-    std::string outputPath_;
-    bool reaped_ = false;
-    int status_ = 0;
+    TemporaryFile output_{"tvq-e2e-output"};
+    ChildProcess process_;
 };
 
 }  // namespace tvq::e2e

@@ -1,24 +1,19 @@
 #include "logic/logic_support.h"
 
 #include "device/graphics_screen.h"
-#include "device/machine/font.h"
+#include "support/text_cells.h"
 
 namespace tvq::testing {
 
 char DecodeCell(const SoftwareScreen& screen, int row, int column, int attribute,
                 std::string_view candidates) {
-    const int left = (column - 1) * kCellWidth;
-    const int top = (row - 1) * kCellHeight;
     for (char candidate : candidates) {
-        const auto& glyph = kFont8x16[static_cast<unsigned char>(candidate)];
-        bool matches = true;
-        for (int dy = 0; dy < kCellHeight && matches; ++dy) {
-            for (int dx = 0; dx < kCellWidth && matches; ++dx) {
-                const bool ink = (glyph[dy] & (0x80 >> dx)) != 0;
-                matches = screen.Pixel(left + dx, top + dy) == (ink ? attribute : 0);
-            }
+        if (CellShows(row, column, static_cast<unsigned char>(candidate),
+                      [&](int x, int y, bool ink) {
+                          return screen.Pixel(x, y) == (ink ? attribute : 0);
+                      })) {
+            return candidate;
         }
-        if (matches) return candidate;
     }
     return '?';
 }

@@ -9,9 +9,9 @@
 
 #include "app/program.h"
 #include "device/graphics_screen.h"
-#include "device/machine/font.h"
 #include "device/testing/headless_screen.h"
 #include "logic/logic_support.h"
+#include "support/text_cells.h"
 
 namespace tvq::fuzz {
 
@@ -236,18 +236,9 @@ std::string Describe(const Event& event) {
 // Whether the cells from (row, column) show `text` in `attribute` on attribute 0.
 bool CellsShow(const SoftwareScreen& screen, int row, int column, std::string_view text,
                int attribute) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto& glyph = kFont8x16[static_cast<unsigned char>(text[i])];
-        const int left = (column - 1 + static_cast<int>(i)) * kCellWidth;
-        const int top = (row - 1) * kCellHeight;
-        for (int dy = 0; dy < kCellHeight; ++dy) {
-            for (int dx = 0; dx < kCellWidth; ++dx) {
-                const bool ink = (glyph[dy] & (0x80 >> dx)) != 0;
-                if (screen.Pixel(left + dx, top + dy) != (ink ? attribute : 0)) return false;
-            }
-        }
-    }
-    return true;
+    return tvq::CellsShow(row, column, text, [&](int x, int y, bool ink) {
+        return screen.Pixel(x, y) == (ink ? attribute : 0);
+    });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "device/testing/png_dump.h"
+#include "support/picture.h"
 
 namespace tvq {
 
@@ -58,14 +59,10 @@ std::string TestOutputDir() {
     }
 
     const std::uint8_t* actual = screen.Pixels();
-    std::size_t differing = 0;
-    std::size_t first = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (expected[i] == actual[i]) continue;
-        if (differing == 0) first = i;
-        ++differing;
-    }
-    if (differing == 0) return ::testing::AssertionSuccess();
+    const PixelDifference d = Differences(expected.data(), actual, expected.size());
+    if (d.count == 0) return ::testing::AssertionSuccess();
+    const std::size_t differing = d.count;
+    const std::size_t first = d.first;
 
     // Both pictures through the screen's palette, so that only attributes tell them apart.
     WriteAttributesPng(actual, screen.Palette(), actualPath.string());

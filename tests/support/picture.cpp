@@ -1,0 +1,11 @@
+#include "support/picture.h"
+
+#include "device/testing/png_dump.h"
+
+namespace tvq {
+
+bool Picture::WritePng(const std::string& path) const {
+    return WriteArgbPng(rgb.data(), width, height, path);
+}
+
+}  // namespace tvq
