@@ -5,6 +5,8 @@ add_library(test_processes STATIC support/child_process.cpp support/xvfb.cpp)
 target_include_directories(test_processes PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(test_processes PRIVATE tvq_defaults)
 
+tvq_add_test(support_tests SOURCES support/child_process_test.cpp LIBS test_processes)
+
 find_package(X11 REQUIRED)
 add_library(e2e_support STATIC support/picture.cpp support/failure_picture.cpp e2e/x_session.cpp)
 target_link_libraries(e2e_support PUBLIC test_processes test_support X11::X11 X11::Xfixes

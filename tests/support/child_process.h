@@ -18,20 +18,20 @@ inline constexpr int kInherited = -2;
 
 struct ChildSpec {
     // argv[0] is looked up on PATH unless it holds a '/'.
-    std::vector<std::string> argv;
+    std::vector<std::string> argv{};
     // The test's environment with these set (an empty value stays set, as empty) ...
-    std::map<std::string, std::string> environment;
+    std::map<std::string, std::string> environment{};
     // ... and these removed.
-    std::vector<std::string> unset;
+    std::vector<std::string> unset{};
     // Both standard output and error go into this file (made or emptied) when it is named;
     // otherwise each goes to a descriptor, kToNull or kInherited. Input is always /dev/null.
-    std::string outputFile;
+    std::string outputFile{};
     int output = kToNull;
     int errors = kToNull;
     // Descriptors the child keeps open under their own numbers (such as a pipe it is told of
     // on its command line); every other descriptor of the test's is closed on exec only if it
     // was opened close-on-exec.
-    std::vector<int> keepOpen;
+    std::vector<int> keepOpen{};
     // A process group of its own, so that ending it ends what it started too.
     bool ownProcessGroup = false;
     // Ends (SIGTERM) when the test's process dies, however it dies.

@@ -1,0 +1,86 @@
+// The plumbing every end-to-end test stands on: what a child is given, and that ending it
+// leaves nothing behind.
+#include "support/child_process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace tvq {
+namespace {
+
+// Whether the process has ended: it is gone, or a zombie that only its new parent (init, or
+// whatever reaps orphans here) has yet to reap.
+bool Gone(pid_t pid) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const std::string stat = FileText("/proc/" + std::to_string(pid) + "/stat");
+        const std::size_t state = stat.rfind(") ");
+        if (stat.empty() || (state != std::string::npos && stat.compare(state + 2, 1, "Z") == 0))
+            return true;
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+TEST(ChildProcessTest, GetsTheTestsEnvironmentWithTheChangesAndNothingElseOnItsInput) {
+    setenv("TVQ_KEPT", "kept", 1);
+    setenv("TVQ_REPLACED", "old", 1);
+    setenv("TVQ_REMOVED", "there", 1);
+    ChildSpec spec;
+    spec.argv = {"sh", "-c",
+                 "echo \"$TVQ_KEPT ${TVQ_REPLACED-unset} ${TVQ_EMPTY-unset}. "
+                 "${TVQ_REMOVED-unset}\"; cat; echo end"};
+    spec.environment = {{"TVQ_REPLACED", "new"}, {"TVQ_EMPTY", ""}};
+    spec.unset = {"TVQ_REMOVED"};
+    int status = -1;
+    EXPECT_EQ(OutputOf(spec, &status), "kept new . unset\nend\n");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST(ChildProcessTest, ReportsHowItEnded) {
+    int status = -1;
+    OutputOf({.argv = {"sh", "-c", "exit 3"}}, &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    OutputOf({.argv = {"sh", "-c", "kill -USR1 $$"}}, &status);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGUSR1) << status;
+    OutputOf({.argv = {"/no/such/program"}}, &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 127) << status;
+}
+
+TEST(ChildProcessTest, OutputFileTakesBothStreams) {
+    const TemporaryFile file("tvq-child-test");
+    ChildProcess child({.argv = {"sh", "-c", "echo out; echo err >&2"}, .outputFile = file.Path()});
+    int status = -1;
+    ASSERT_TRUE(child.WaitForExit(10.0, &status));
+    EXPECT_EQ(file.Text(), "out\nerr\n");
+}
+
+// A compositor's shell or a window manager's helpers must not outlive the test.
+TEST(ChildProcessTest, EndingAGroupEndsWhatItStarted) {
+    const TemporaryFile file("tvq-child-test");
+    pid_t grandchild = 0;
+    {
+        ChildProcess child({.argv = {"sh", "-c", "sleep 100 & echo $!; wait"},
+                            .outputFile = file.Path(),
+                            .ownProcessGroup = true,
+                            .endSignal = SIGTERM,
+                            .endGrace_s = 5.0});
+        const auto start = std::chrono::steady_clock::now();
+        while ((grandchild = std::atoi(file.Text().c_str())) == 0 &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_GT(grandchild, 0) << "the child did not start its own";
+        EXPECT_TRUE(child.Running());
+    }
+    EXPECT_TRUE(Gone(grandchild)) << "the group's sleep outlived it";
+}
+
+}  // namespace
+}  // namespace tvq
