@@ -28,9 +28,8 @@ struct ChildSpec {
     std::string outputFile{};
     int output = kToNull;
     int errors = kToNull;
-    // Descriptors the child keeps open under their own numbers (such as a pipe it is told of
-    // on its command line); every other descriptor of the test's is closed on exec only if it
-    // was opened close-on-exec.
+    // Descriptors of the test's that the child keeps under their own numbers even when they
+    // were opened close-on-exec (such as a pipe it is told of on its command line).
     std::vector<int> keepOpen{};
     // A process group of its own, so that ending it ends what it started too.
     bool ownProcessGroup = false;
@@ -77,7 +76,7 @@ private:
 
 // Runs a command to its end and returns what it wrote on standard output (its standard error
 // is dropped unless the spec says where it goes). `status` gets waitpid's status, or -1 when
-// it could not start.
+// it could not be started.
 std::string OutputOf(ChildSpec spec, int* status = nullptr);
 
 // The whole of a file the test or a child wrote ("" when there is none).
