@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "device/graphics_screen.h"
-#include "device/machine/font.h"
 #include "device/machine/software_screen.h"
 #include "e2e/program_in_window.h"
 #include "e2e/screen_reading.h"
