@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "e2e/screen_reading.h"
 #include "e2e/x_session.h"
 #include "support/child_process.h"
+#include "support/test_output.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -322,7 +324,16 @@ int main(int argc, char** argv) {
                 tvq::e2e::At(grab, 120, 200) == Rgb(tvq::MakePaletteColor(0, 3, 0));
     }
     std::string printed = output.Text();
-    if (!shown) result = Fail("Z, G, Up, Up, Up did not show 00 03 00 and green level 3");
+    if (!shown) {
+        // The picture it showed instead, as a failed test leaves it.
+        const std::filesystem::path picture = std::filesystem::path(tvq::TestOutputDir()) /
+                                              ("storm-" + std::to_string(seed) + ".png");
+        std::error_code ignored;
+        std::filesystem::create_directories(picture.parent_path(), ignored);
+        const std::string written =
+            grab.WritePng(picture.string()) ? "; its picture: " + picture.string() : "";
+        result = Fail("Z, G, Up, Up, Up did not show 00 03 00 and green level 3" + written);
+    }
     if (!printed.empty()) result = Fail("the program printed: " + printed);
     // E ends it: status 0, still silent.
     Tap(dpy, eCode);

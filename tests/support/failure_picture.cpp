@@ -6,7 +6,7 @@
 #include <ios>
 #include <sstream>
 
-#include "support/golden.h"
+#include "support/test_output.h"
 
 namespace tvq {
 namespace {

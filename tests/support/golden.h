@@ -6,6 +6,7 @@
 
 #include "device/machine/software_screen.h"
 #include "device/testing/headless_screen.h"
+#include "support/test_output.h"
 
 namespace tvq {
 
@@ -26,8 +27,5 @@ namespace tvq {
 // ("" on failure).
 std::string DumpScreen(const SoftwareScreen& screen, const std::string& name);
 std::string DumpScreen(const HeadlessScreen& screen, const std::string& name);
-
-// Where tests write their files (created on demand).
-std::string TestOutputDir();
 
 }  // namespace tvq

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace tvq {
+
+// Where tests write their files (created on demand).
+std::string TestOutputDir();
+
+}  // namespace tvq
