@@ -1,8 +1,10 @@
-# The machine core: plain-C++ pieces every host shares (keyboard buffer, viewport, mouse
-# driver state, pointer arrow, text conversion, clock).
+# The machine core: plain-C++ pieces every host shares (key tables, keyboard buffer, viewport,
+# mouse driver state, pointer arrow, text conversion, clock).
 tvq_add_test(machine_tests
   SOURCES
     machine/keyboard_buffer_test.cpp
+    machine/pc_keys_test.cpp
+    machine/pc_keyboard_test.cpp
     machine/viewport_test.cpp
     machine/pointer_driver_test.cpp
     machine/pointer_sprite_test.cpp

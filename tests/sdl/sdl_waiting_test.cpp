@@ -29,11 +29,11 @@ protected:
         for (int i = 0; i < 5; ++i) screen_.PollKey();  // start-up events are taken
     }
 
-    static SDL_Event KeyDown(SDL_Scancode scancode, SDL_Keycode sym) {
+    static SDL_Event KeyDown(SDL_Scancode usage, SDL_Keycode sym) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.state = SDL_PRESSED;
-        e.key.keysym.scancode = scancode;
+        e.key.keysym.scancode = usage;
         e.key.keysym.sym = sym;
         return e;
     }
