@@ -1,0 +1,87 @@
+// The whole-number scaler into a host's pixel buffer: every pixel of the buffer checked
+// against the letterboxed picture, for buffers with and without padding at the row ends.
+#include "device/machine/frame_scaler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "device/graphics_screen.h"
+
+namespace tvq {
+namespace {
+
+constexpr std::uint32_t kUntouched = 0x12345678u;
+
+// A frame whose every pixel differs from its neighbours and from black.
+std::vector<std::uint32_t> Frame() {
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        frame[i] = 0xFF000000u | static_cast<std::uint32_t>(i + 1);
+    }
+    return frame;
+}
+
+TEST(FrameScalerTest, ScalesByWholeNumbersIntoTheCentreWithBlackBars) {
+    const struct {
+        int width;
+        int height;
+        int pitch_px;  // row length of the buffer, padding included
+        int scale;
+        int x;  // the picture's top left corner
+        int y;
+    } cases[] = {
+        {640, 480, 640, 1, 0, 0},       {641, 481, 644, 1, 0, 0},
+        {700, 500, 700, 1, 30, 10},     {1279, 959, 1280, 1, 319, 239},
+        {1280, 960, 1280, 2, 0, 0},     {1400, 1000, 1408, 2, 60, 20},
+        {1920, 1080, 1920, 2, 320, 60}, {2000, 1500, 2000, 3, 40, 30},
+        {2560, 1440, 2560, 3, 320, 0},
+    };
+    const std::vector<std::uint32_t> frame = Frame();
+    for (const auto& c : cases) {
+        std::vector<std::uint32_t> buffer(static_cast<std::size_t>(c.pitch_px) * c.height,
+                                          kUntouched);
+        ASSERT_TRUE(ScaleFrame(frame.data(), buffer.data(), c.width, c.height, c.pitch_px * 4))
+            << c.width << "x" << c.height;
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.pitch_px; ++x) {
+                const int sx = x - c.x;
+                const int sy = y - c.y;
+                std::uint32_t expected = 0;
+                if (x >= c.width) {
+                    expected = kUntouched;  // the row's padding is not the picture's
+                } else if (sx >= 0 && sy >= 0 && sx < kScreenWidth * c.scale &&
+                           sy < kScreenHeight * c.scale) {
+                    expected = frame[static_cast<std::size_t>(sy / c.scale) * kScreenWidth +
+                                     static_cast<std::size_t>(sx / c.scale)];
+                }
+                const std::uint32_t got = buffer[static_cast<std::size_t>(y) * c.pitch_px + x];
+                if (got != expected && ++wrong <= 3) {
+                    ADD_FAILURE() << c.width << "x" << c.height << " at (" << x << ", " << y
+                                  << "): " << std::hex << got << " instead of " << expected;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.width << "x" << c.height;
+    }
+}
+
+TEST(FrameScalerTest, ABufferTooSmallForScaleOneIsLeftAlone) {
+    const std::vector<std::uint32_t> frame = Frame();
+    const struct {
+        int width;
+        int height;
+    } cases[] = {{639, 480}, {640, 479}, {320, 240}, {1, 1}, {0, 0}};
+    for (const auto& c : cases) {
+        std::vector<std::uint32_t> buffer(static_cast<std::size_t>(c.width) * c.height + 1,
+                                          kUntouched);
+        EXPECT_FALSE(ScaleFrame(frame.data(), buffer.data(), c.width, c.height, c.width * 4))
+            << c.width << "x" << c.height;
+        for (const std::uint32_t pixel : buffer) ASSERT_EQ(pixel, kUntouched);
+    }
+}
+
+}  // namespace
+}  // namespace tvq
