@@ -6,4 +6,5 @@ tvq_add_test(sdl_tests
     sdl/sdl_screen_test.cpp
     sdl/sdl_mouse_driver_test.cpp
     sdl/sdl_waiting_test.cpp
+    sdl/video_driver_test.cpp
   LIBS device_sdl)

@@ -4,15 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "device/machine/program_name.h"
 #include "device/sdl/local_time.h"
 #include "device/sdl/quiet_stderr.h"
 #include "device/sdl/sdl_keys.h"
+#include "device/sdl/sdl_signals.h"
+#include "device/sdl/video_driver.h"
 #include "device/sdl/wayland_probe.h"
 #include "device/sdl/window_title.h"
 #include "device/sdl/x11_errors.h"
@@ -20,10 +20,6 @@
 namespace tvq {
 
 namespace {
-
-// Set by SIGINT, SIGTERM and SIGHUP; the next pump ends the program, as closing the window
-// does.
-volatile std::sig_atomic_t g_endRequested = 0;
 
 // The host whose window is open, for the end that Xlib reports from inside its calls.
 SdlHost* g_openHost = nullptr;
@@ -37,87 +33,6 @@ bool g_connectionLost = false;
     if (g_openHost != nullptr) g_openHost->Exit(1);
     std::fflush(nullptr);
     std::_Exit(1);
-}
-
-extern "C" void RequestEnd(int) {
-    g_endRequested = 1;
-}
-
-class SignalHandlers {
-public:
-    void Install() {
-        if (installed_) return;
-        struct sigaction action {};
-        action.sa_handler = &RequestEnd;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previousInt_);
-        sigaction(SIGTERM, &action, &previousTerm_);
-        sigaction(SIGHUP, &action, &previousHup_);
-        // A line written into a closed pipe fails with EPIPE; the status stays the program's.
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGPIPE, &ignore, &previousPipe_);
-        installed_ = true;
-    }
-    void Restore() {
-        if (!installed_) return;
-        sigaction(SIGINT, &previousInt_, nullptr);
-        sigaction(SIGTERM, &previousTerm_, nullptr);
-        sigaction(SIGHUP, &previousHup_, nullptr);
-        sigaction(SIGPIPE, &previousPipe_, nullptr);
-        installed_ = false;
-    }
-
-private:
-    bool installed_ = false;
-    struct sigaction previousInt_ {};
-    struct sigaction previousTerm_ {};
-    struct sigaction previousHup_ {};
-    struct sigaction previousPipe_ {};
-};
-
-SignalHandlers g_signals;
-
-bool IsSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && value[0] != '\0';
-}
-
-constexpr const char* kNoDesktop =
-    "no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are unset)";
-
-// The desktop video drivers to try: those whose display is named in the environment. Left
-// alone, SDL would fall back to its invisible off-screen driver and run without a window.
-std::string DesktopDrivers() {
-    std::string drivers;
-    if (IsSet("DISPLAY")) drivers = "x11";
-    if (IsSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
-    return drivers;
-}
-
-// Why SDL video did not start, in words a user can act on.
-std::string NoVideoReason(bool driverRequested) {
-    const bool x11 = IsSet("DISPLAY");
-    const bool wayland = IsSet("WAYLAND_DISPLAY");
-    const std::string x11Name = x11 ? std::string("DISPLAY=") + std::getenv("DISPLAY") : "";
-    const std::string waylandName =
-        wayland ? std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY") : "";
-    if (driverRequested) {
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        const bool desktopDriver =
-            std::strstr(driver, "x11") != nullptr || std::strstr(driver, "wayland") != nullptr;
-        if (desktopDriver && !x11 && !wayland) return kNoDesktop;
-        std::string reason = std::string("SDL video driver \"") + driver + "\" does not start";
-        if (x11) reason += " on " + x11Name;
-        return reason + " (" + SDL_GetError() + ")";
-    }
-    if (x11 && wayland) {
-        return "neither the X11 display " + x11Name + " nor the Wayland display " + waylandName +
-               " answers";
-    }
-    if (x11) return "the X11 display " + x11Name + " does not answer";
-    return "the Wayland display " + waylandName + " does not answer";
 }
 
 int ButtonBit(Uint8 sdlButton) {
@@ -142,7 +57,7 @@ int ButtonBits(Uint32 sdlState) {
 }  // namespace
 
 SdlHost::SdlHost() {
-    g_signals.Install();
+    sdl_signals::Install();
 }
 
 SdlHost::~SdlHost() {
@@ -156,30 +71,20 @@ bool SdlHost::Open(std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     // A colour mixer left open should not keep the desktop awake.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // An ordinary window: the desktop's compositor stays on (SDL asks it to step aside, as for
+    // a full-screen game, unless told otherwise).
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_APP_NAME, SdlPresenter::kTitle);
     // The window's surface is its own (on X11 a shared-memory image), not a GL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    const bool driverRequested = IsSet("SDL_VIDEODRIVER");  // e.g. dummy, for tests
-    std::string seatless;  // the Wayland display offers no seat; X11 is tried alone
-    if (!driverRequested) {
-        std::string drivers = DesktopDrivers();
-        if (drivers.empty()) {
-            error = kNoDesktop;
-            return false;
-        }
-        // SDL's Wayland start-up crashes on a compositor that offers no input seat.
-        if (IsSet("WAYLAND_DISPLAY") && ProbeWaylandSeat() == WaylandSeat::kNone) {
-            seatless = std::string("the Wayland display WAYLAND_DISPLAY=") +
-                       std::getenv("WAYLAND_DISPLAY") + " offers no input seat";
-            if (!IsSet("DISPLAY")) {
-                error = seatless;
-                return false;
-            }
-            drivers = "x11";
-        }
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    VideoEnvironment env = ReadVideoEnvironment();
+    if (AsksForSeat(env)) env.seat = ProbeWaylandSeat();
+    const VideoChoice choice = ChooseVideoDriver(env);
+    if (!choice.error.empty()) {
+        error = choice.error;
+        return false;
     }
+    if (!choice.driverHint.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.driverHint.c_str());
     // Before SDL opens the display, so that SDL's own X error handlers hand on to ours.
     g_openHost = this;
     X11Errors::Install(&EndOnLostConnection);
@@ -189,9 +94,7 @@ bool SdlHost::Open(std::string& error) {
         status = SDL_InitSubSystem(SDL_INIT_VIDEO);
     }
     if (status != 0) {
-        error = seatless.empty() ? NoVideoReason(driverRequested)
-                                 : std::string("the X11 display DISPLAY=") +
-                                       std::getenv("DISPLAY") + " does not answer and " + seatless;
+        error = VideoStartFailure(env, SDL_GetError());
         return false;
     }
     videoInited_ = true;
@@ -203,7 +106,7 @@ bool SdlHost::Open(std::string& error) {
 }
 
 void SdlHost::PumpEvents(HostInput& input) {
-    if (g_endRequested != 0) input.CloseRequested();
+    if (sdl_signals::EndRequested()) input.CloseRequested();
     if (!videoInited_) return;
     // Pump once, then take what is queued: SDL_PollEvent would stop at the marker that a
     // wait leaves ahead of the events it woke for, and the keys would land one pump late.
@@ -287,8 +190,7 @@ double SdlHost::LocalSecondsOfDay() {
 }
 
 void SdlHost::Present(const std::uint32_t* argb) {
-    presenter_.Upload(argb);
-    presenter_.Present();
+    presenter_.Present(argb);
 }
 
 void SdlHost::Beep() {
@@ -298,7 +200,9 @@ void SdlHost::Beep() {
 std::uint64_t SdlHost::Tick(std::uint64_t now_ms) {
     beeper_.Idle();
     if (!beeper_.Playing()) return kNever_ms;
-    // Wake when the tone is over, so that the device is paused and costs nothing.
+    // Wake when the tone is over, so that the device is paused and costs nothing; what is
+    // left changes only once an audio buffer (about 11 ms), so waking sooner than 5 ms after
+    // the last look would only find it unchanged.
     const double remaining_ms = std::ceil(beeper_.RemainingTone_s() * 1000.0);
     return now_ms + std::max<std::uint64_t>(5, static_cast<std::uint64_t>(remaining_ms));
 }
@@ -338,7 +242,7 @@ void SdlHost::Shutdown() {
         SDL_Quit();
     }
     if (g_openHost == this) g_openHost = nullptr;
-    g_signals.Restore();
+    sdl_signals::Restore();
 }
 
 }  // namespace tvq

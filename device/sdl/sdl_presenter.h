@@ -3,18 +3,19 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "device/graphics_screen.h"
 #include "device/machine/program_name.h"
 #include "device/machine/viewport.h"
+#include "device/sdl/sdl_drawing.h"
 
 namespace tvq {
 
-// The window and the path from the machine's ARGB frame to it, scaled by whole numbers with
-// nearest neighbour sampling and letterboxed: by default straight into the window's surface,
-// else (SDL_RENDER_DRIVER, or no such surface) streaming texture -> renderer.
+// The window, its geometry, and the path from the machine's ARGB frame to it (SdlDrawing): by
+// default straight into the window's surface, else (SDL_RENDER_DRIVER, or no such surface)
+// through a renderer.
 class SdlPresenter {
 public:
     static constexpr const char* kTitle = kProgramName;
@@ -29,18 +30,16 @@ public:
     // initialised. On failure returns false with what failed in `error`.
     bool Open(std::string& error);
     void Close();
-    bool IsOpen() const { return renderer_ != nullptr || surfacePath_; }
+    bool IsOpen() const { return drawing_ != nullptr; }
 
     // Keeps the geometry current and notes when the window needs painting again.
     void HandleWindowEvent(const SDL_WindowEvent& event);
-    // The renderer lost its textures; they are filled again at the next Upload.
+    // The renderer lost its textures; they are filled again by the next frame.
     void TexturesLost() { needsRedraw_ = true; }
     bool NeedsRedraw() const { return needsRedraw_; }
 
-    // Uploads a 640 x 480 ARGB frame (on the surface path: draws it into the window's surface).
-    void Upload(const std::uint32_t* argb);
-    // Paints the last uploaded frame into the window and shows it.
-    void Present();
+    // Shows a 640 x 480 ARGB frame in the window.
+    void Present(const std::uint32_t* argb);
 
     // The screen pixel under a point in window coordinates (clamped to the screen).
     ScreenPoint MapWindowPoint(int x, int y) const;
@@ -49,7 +48,8 @@ public:
     int FrameInterval_ms() const { return frameInterval_ms_; }
 
     SDL_Window* Window() const { return window_; }
-    SDL_Renderer* Renderer() const { return renderer_; }  // null on the surface path
+    // Null when drawing straight into the window's surface.
+    SDL_Renderer* Renderer() const { return drawing_ != nullptr ? drawing_->Renderer() : nullptr; }
 
     // Steps the scale down, once, if the window's real frame, once known, does not fit the
     // usable area; true when it did. The frame's size comes without an event of its own, so
@@ -58,13 +58,11 @@ public:
 
 private:
     bool OpenDrawing(std::string& error);
-    void DrawIntoSurface(const std::uint32_t* argb);
     void UpdateGeometry();
     void SetIcon();
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<SdlDrawing> drawing_{};
     int windowWidth_ = kScreenWidth;
     int windowHeight_ = kScreenHeight;
     int outputWidth_ = kScreenWidth;
@@ -75,7 +73,6 @@ private:
     int scale_ = 1;              // the scale the window was given
     bool frameChecked_ = false;  // the real frame has been seen, or is never known
     bool needsRedraw_ = true;
-    bool surfacePath_ = false;  // drawing straight into the window's surface, no renderer
 };
 
 }  // namespace tvq

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "device/sdl/sdl_host.h"
+
 namespace tvq {
 
 SdlScreen::SdlScreen() : MachineScreen(std::make_unique<SdlHost>()) {}

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "device/machine/machine_screen.h"
-#include "device/sdl/sdl_host.h"
 
 // Kept opaque so that including this header does not bring SDL into the includer.
 struct SDL_Window;
 struct SDL_Renderer;
 
 namespace tvq {
+
+class SdlHost;
 
 // The real machine on the desktop: the machine's GraphicsScreen over the SDL host.
 class SdlScreen final : public MachineScreen {

@@ -326,34 +326,7 @@ TEST(SdlScreenNoWindowTest, ConstructionAndClearBeforeTheModeTouchNoHost) {
     EXPECT_EQ(screen.Screen().PaletteEntry(ATTR_TEXT), MakePaletteColor(63, 63, 21));
 }
 
-TEST(SdlScreenNoWindowTest, NoDisplayEndsWithOneLineAndStatusOne) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            SdlScreen screen;
-            screen.SetGraphicsMode();
-        },
-        ::testing::ExitedWithCode(1),
-        "^telvardiquosmena: cannot open the 640x480 window: no X11 or Wayland display "
-        "\\(DISPLAY and WAYLAND_DISPLAY are unset\\)\n$");
-}
-
-TEST(SdlScreenNoWindowTest, UnreachableDisplayIsNamedInTheOneLine) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            setenv("DISPLAY", ":4711", 1);
-            SdlScreen screen;
-            screen.SetGraphicsMode();
-        },
-        ::testing::ExitedWithCode(1),
-        "^telvardiquosmena: cannot open the 640x480 window: [^\n]*DISPLAY=:4711[^\n]*\n$");
-}
-
+// The whole way from the environment to the one line (video_driver_test.cpp has the rules).
 TEST(SdlScreenNoWindowTest, WithoutADesktopThereIsNoSilentOffscreenWindow) {
     // SDL alone would fall back to its invisible off-screen driver and run on unseen.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -368,17 +341,6 @@ TEST(SdlScreenNoWindowTest, WithoutADesktopThereIsNoSilentOffscreenWindow) {
         ::testing::ExitedWithCode(1),
         "^telvardiquosmena: cannot open the 640x480 window: the X11 display DISPLAY=:4711 "
         "does not answer\n$");
-    EXPECT_EXIT(
-        {
-            unsetenv("SDL_VIDEODRIVER");
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            SdlScreen screen;
-            screen.SetGraphicsMode();
-        },
-        ::testing::ExitedWithCode(1),
-        "^telvardiquosmena: cannot open the 640x480 window: no X11 or Wayland display "
-        "\\(DISPLAY and WAYLAND_DISPLAY are unset\\)\n$");
 }
 
 TEST(SdlScreenNoWindowTest, WithoutAnAudioDeviceTheBeepIsSilentAndQuiet) {

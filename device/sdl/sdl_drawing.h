@@ -1,0 +1,23 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace tvq {
+
+// One way of putting the machine's frames into the window: scaled by whole numbers, nearest
+// neighbour, letterboxed (SurfaceDrawing, RendererDrawing).
+class SdlDrawing {
+public:
+    virtual ~SdlDrawing() = default;
+
+    // The drawable's size in pixels (more than the window's size in units on HiDPI).
+    virtual void OutputSize(int& width, int& height) const = 0;
+    // Draws a 640 x 480 frame of 0xAARRGGBB pixels into the window and shows it.
+    virtual void Show(const std::uint32_t* argb) = 0;
+    // The renderer that draws, or null when none does.
+    virtual SDL_Renderer* Renderer() const { return nullptr; }
+};
+
+}  // namespace tvq
