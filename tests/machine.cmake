@@ -14,4 +14,5 @@ tvq_add_test(machine_tests
     machine/beep_tone_test.cpp
     machine/frame_pacer_test.cpp
     machine/machine_screen_test.cpp
+    machine/unbounded_wait_test.cpp
   LIBS device_testing)

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "device/machine/program_name.h"
+#include "device/sdl/idle_wait.h"
 #include "device/sdl/local_time.h"
 #include "device/sdl/quiet_stderr.h"
 #include "device/sdl/sdl_keys.h"
@@ -61,7 +62,7 @@ SdlHost::SdlHost() {
 }
 
 SdlHost::~SdlHost() {
-    Shutdown();
+    Shutdown(true);
 }
 
 bool SdlHost::Open(std::string& error) {
@@ -98,7 +99,13 @@ bool SdlHost::Open(std::string& error) {
         return false;
     }
     videoInited_ = true;
+    // X events that SDL turns into no event of its own (the window manager's frame extents,
+    // another client destroying the window) must end a wait too.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    sdl_signals::SetEventsReady(true);
+    inputMethodOverDbus_ = InputMethodOverDbus(ReadInputMethodEnvironment());
     if (!presenter_.Open(error)) return false;
+    sdl_signals::SetWindowShown(true);
     X11Errors::Watch(presenter_.Window());
     SDL_StartTextInput();
     beeper_.Open();
@@ -168,10 +175,18 @@ void SdlHost::HandleEvent(const SDL_Event& event, HostInput& input) {
     }
 }
 
+int SdlHost::IdleWaitLimit_ms() const {
+    // Before the window, nothing could end an SDL wait.
+    if (!videoInited_) return MachineScreen::kIdleWait_ms;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return SdlIdleWaitLimit_ms(driver != nullptr ? driver : "", inputMethodOverDbus_,
+                               sdl_signals::WakeWaits());
+}
+
 void SdlHost::WaitForEvents(int timeout_ms) {
     if (timeout_ms == 0 || timeout_ms < kNoWaitLimit) return;
     if (!videoInited_) {
-        if (timeout_ms > 0) SDL_Delay(static_cast<Uint32>(timeout_ms));
+        SDL_Delay(static_cast<Uint32>(timeout_ms > 0 ? timeout_ms : MachineScreen::kIdleWait_ms));
         return;
     }
     SDL_WaitEventTimeout(nullptr, timeout_ms);
@@ -225,11 +240,12 @@ void SdlHost::CopyToClipboard(std::string_view text) {
 // would otherwise report as ours.
 void SdlHost::Exit(int status) {
     std::fflush(nullptr);
-    Shutdown();
+    Shutdown(false);  // a second signal meanwhile changes nothing
     std::_Exit(status);
 }
 
-void SdlHost::Shutdown() {
+void SdlHost::Shutdown(bool restoreSignals) {
+    sdl_signals::SetEventsReady(false);
     beeper_.Close();
     // With the X connection gone, SDL's video shutdown would only run into it again; the
     // server has let go of the window already.
@@ -242,7 +258,7 @@ void SdlHost::Shutdown() {
         SDL_Quit();
     }
     if (g_openHost == this) g_openHost = nullptr;
-    sdl_signals::Restore();
+    if (restoreSignals) sdl_signals::Restore();
 }
 
 }  // namespace tvq

@@ -13,12 +13,13 @@ namespace tvq {
 
 // The desktop host: an SDL2 window on X11 or Wayland, its events, SDL audio for the beep,
 // and the desktop's ways out (closing the window, SIGINT, SIGTERM and SIGHUP end the program
-// like E; no display, a lost connection to it, or a window destroyed by another client end it
-// with one line and status 1; SIGPIPE is ignored).
+// like E, sdl_signals.h; no display, a lost connection to it, or a window destroyed by another
+// client end it with one line and status 1; SIGPIPE is ignored). An idle wait has no bound
+// (idle_wait.h): every reason to wake arrives as an SDL event.
 class SdlHost final : public Host {
 public:
-    // The signal handlers go in at once, so that a signal during start-up ends the program
-    // in the same orderly way.
+    // The signals are taken over at once, before SDL starts any thread, so that a signal
+    // during start-up ends the program in the same orderly way.
     SdlHost();
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
@@ -30,7 +31,7 @@ public:
     void Sleep(int duration_ms) override;
     std::uint64_t Now_ms() override;
     double LocalSecondsOfDay() override;
-    int IdleWaitLimit_ms() const override { return MachineScreen::kIdleWait_ms; }
+    int IdleWaitLimit_ms() const override;
     void Present(const std::uint32_t* argb) override;
     int FrameInterval_ms() const override { return presenter_.FrameInterval_ms(); }
     void Beep() override;
@@ -46,12 +47,14 @@ public:
 
 private:
     void HandleEvent(const SDL_Event& event, HostInput& input);
-    void Shutdown();
+    // Closes what Open opened; with `restoreSignals`, the signals act as before the host.
+    void Shutdown(bool restoreSignals);
 
     SdlPresenter presenter_{};
     SdlBeeper beeper_{};
     int buttons_ = 0;  // as last reported to the machine
     bool videoInited_ = false;
+    bool inputMethodOverDbus_ = false;  // typed text may come without waking a wait
 };
 
 }  // namespace tvq
