@@ -103,6 +103,7 @@ bool SdlHost::Open(std::string& error) {
     // another client destroying the window) must end a wait too.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     sdl_signals::SetEventsReady(true);
+    sdl_signals::StartWatching();
     inputMethodOverDbus_ = InputMethodOverDbus(ReadInputMethodEnvironment());
     if (!presenter_.Open(error)) return false;
     sdl_signals::SetWindowShown(true);

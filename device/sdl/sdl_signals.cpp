@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
-#include <string>
 
 #include "device/machine/program_name.h"
 
@@ -27,7 +26,9 @@ std::atomic<bool> g_endTaken{false};
 std::atomic<bool> g_hostAlive{false};
 std::atomic<unsigned> g_hostGeneration{0};
 std::atomic<bool> g_windowShown{false};
-// False in a child of fork: the watching thread stayed with the parent.
+// The signals are blocked in the process's threads; false again in a child of fork.
+std::atomic<bool> g_blockedHere{false};
+// The watching thread runs in this process; false in a child of fork, where it is not.
 std::atomic<bool> g_watcherHere{false};
 bool g_watcherStarted = false;
 
@@ -56,6 +57,7 @@ extern "C" void RequestEnd(int) {
 
 extern "C" void UnblockInChild() {
     g_watcherHere = false;
+    g_blockedHere = false;
     const sigset_t set = TerminationSignals();
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
@@ -74,9 +76,11 @@ void Redeliver(int signal) {
 // where no event can reach it.
 [[noreturn]] void EndFromHere() {
     if (!g_windowShown) {
-        const std::string line = std::string(kProgramName) +
-                                 ": cannot open the 640x480 window: the desktop never showed it\n";
-        const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+        // Written as it stands: the main thread may hold any lock, the allocator's too.
+        static constexpr char kRest[] =
+            ": cannot open the 640x480 window: the desktop never showed it\n";
+        ssize_t written = write(STDERR_FILENO, kProgramName, sizeof kProgramName - 1);
+        written = write(STDERR_FILENO, kRest, sizeof kRest - 1);
         static_cast<void>(written);
         std::_Exit(1);
     }
@@ -133,23 +137,23 @@ void Install() {
     g_windowShown = false;
     ++g_hostGeneration;
     g_hostAlive = true;
-    if (g_watcherStarted) return;
+    if (g_blockedHere) return;
     // Once a process: the mask stays, and the thread serves every later host too.
     const sigset_t set = TerminationSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     pthread_atfork(nullptr, nullptr, &UnblockInChild);
+    g_blockedHere = true;
+}
+
+void StartWatching() {
+    if (g_watcherStarted || !g_blockedHere) return;
+    g_watcherStarted = true;
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    pthread_attr_setstacksize(&attributes, 64 * 1024);
     pthread_t thread{};
-    g_watcherStarted = pthread_create(&thread, &attributes, &WatchThread, nullptr) == 0;
+    g_watcherHere = pthread_create(&thread, &attributes, &WatchThread, nullptr) == 0;
     pthread_attr_destroy(&attributes);
-    if (g_watcherStarted) {
-        g_watcherHere = true;
-    } else {
-        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);  // the handler alone, then
-    }
 }
 
 void Restore() {
@@ -163,7 +167,7 @@ void Restore() {
 }
 
 bool EndRequested() {
-    if (g_endRequested == 0 && g_watcherHere) {
+    if (g_endRequested == 0 && g_blockedHere) {
         // A signal sent to this thread alone (raise) stays pending here, where it is blocked.
         const sigset_t set = TerminationSignals();
         const timespec now{0, 0};

@@ -13,8 +13,13 @@ namespace tvq {
 // next pump (the child's waits keep their bound, see WakeWaits).
 namespace sdl_signals {
 
-// Installs the above; call before SDL starts. Again after Restore.
+// Installs the above, the watching thread aside; call before SDL starts. Again after Restore.
 void Install();
+// Starts the watching thread, once a process. Called once SDL's video has started and before
+// the window is shown: a process with a second thread pays for locking in every stdio call, and
+// Xlib's start-up reads its compose table a character at a time (about 6 ms more to the first
+// frame). Until then a signal waits, blocked, for the next pump.
+void StartWatching();
 // Acts as before Install again: the host is gone.
 void Restore();
 
