@@ -10,8 +10,5 @@ tvq_add_test(sdl_tests
     sdl/idle_wait_test.cpp
   LIBS device_sdl)
 # The SDL host on a private Xvfb, where an idle wait has no bound: what ends it.
-find_package(X11 REQUIRED)
-tvq_add_test(sdl_x11_tests
-  SOURCES sdl/sdl_x11_test.cpp e2e/x_session.cpp
-  LIBS device_sdl device_testing X11::X11 X11::Xfixes)
+tvq_add_test(sdl_x11_tests SOURCES sdl/sdl_x11_test.cpp LIBS device_sdl e2e_support)
 add_dependencies(sdl_x11_tests telvardiquosmena)
