@@ -62,7 +62,7 @@ SdlHost::SdlHost() {
 }
 
 SdlHost::~SdlHost() {
-    Shutdown(true);
+    Shutdown(Leaving::kHostGone);
 }
 
 bool SdlHost::Open(std::string& error) {
@@ -241,16 +241,19 @@ void SdlHost::CopyToClipboard(std::string_view text) {
 // would otherwise report as ours.
 void SdlHost::Exit(int status) {
     std::fflush(nullptr);
-    Shutdown(false);  // a second signal meanwhile changes nothing
+    Shutdown(Leaving::kProcessEnds);
     std::_Exit(status);
 }
 
-void SdlHost::Shutdown(bool restoreSignals) {
+void SdlHost::Shutdown(Leaving leaving) {
     sdl_signals::SetEventsReady(false);
     beeper_.Close();
     // With the X connection gone, SDL's video shutdown would only run into it again; the
-    // server has let go of the window already.
-    if (!g_connectionLost) {
+    // server has let go of the window already. A renderer's teardown (a GL driver's threads)
+    // takes 13 - 17 ms, and at the process's end the display server frees the window and all
+    // of it with the connection anyway.
+    const bool processEnds = leaving == Leaving::kProcessEnds;
+    if (!g_connectionLost && !(processEnds && presenter_.Renderer() != nullptr)) {
         presenter_.Close();
         if (videoInited_) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -259,7 +262,8 @@ void SdlHost::Shutdown(bool restoreSignals) {
         SDL_Quit();
     }
     if (g_openHost == this) g_openHost = nullptr;
-    if (restoreSignals) sdl_signals::Restore();
+    // At the process's end a second signal meanwhile changes nothing.
+    if (!processEnds) sdl_signals::Restore();
 }
 
 }  // namespace tvq

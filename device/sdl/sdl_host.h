@@ -47,8 +47,12 @@ public:
 
 private:
     void HandleEvent(const SDL_Event& event, HostInput& input);
-    // Closes what Open opened; with `restoreSignals`, the signals act as before the host.
-    void Shutdown(bool restoreSignals);
+    enum class Leaving {
+        kHostGone,     // the signals act as before the host again
+        kProcessEnds,  // std::_Exit follows
+    };
+    // Closes what Open opened.
+    void Shutdown(Leaving leaving);
 
     SdlPresenter presenter_{};
     SdlBeeper beeper_{};
