@@ -27,6 +27,12 @@
 #include "device/sdl/sdl_signals.h"
 #include "e2e/x_session.h"
 
+// Under LeakSanitizer: SDL's session-bus connection (for the screensaver and input methods)
+// leaves a buffer of libdbus's behind when SDL unloads it, which is none of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace tvq {
 namespace {
 
