@@ -1,7 +1,7 @@
 // The SDL host on a real X server (a private Xvfb), where an idle wait has no bound: what ends
 // such a wait (a signal from another process, an X event that SDL makes no event of), a child
-// of fork that keeps its bound and its signals, and a signal while SDL waits for a window that
-// is never mapped.
+// of fork and an input method over D-Bus that keep its bound, and a signal while SDL waits for
+// a window that is never mapped.
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) clash with its names.
 #include <SDL.h>
@@ -212,6 +212,16 @@ TEST_F(SdlX11Test, AChildOfForkKeepsABoundedWaitAndItsSignals) {
     // The parent's own waits are unchanged.
     EXPECT_TRUE(sdl_signals::WakeWaits());
     EXPECT_EQ(host_->IdleWaitLimit_ms(), kNoWaitLimit);
+}
+
+TEST_F(SdlX11Test, AnInputMethodOverDbusKeepsTheBound) {
+    // SDL reads such a method's committed text only when it pumps: 16 ms at the most.
+    host_.reset();
+    setenv("XMODIFIERS", "@im=ibus", 1);
+    host_ = std::make_unique<SdlHost>();
+    std::string error;
+    ASSERT_TRUE(host_->Open(error)) << error;
+    EXPECT_EQ(host_->IdleWaitLimit_ms(), MachineScreen::kIdleWait_ms);
 }
 
 TEST(SdlX11NoWindowManagerTest, ASignalEndsTheProgramWhileTheWindowIsNeverMapped) {
