@@ -1,20 +1,15 @@
 #include "device/sdl/idle_wait.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "device/machine/host.h"
 #include "device/machine/machine_screen.h"
+#include "device/sdl/environment.h"
 
 namespace tvq {
 
 namespace {
-
-std::string Variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
 
 bool NamesDbusMethod(std::string_view value) {
     return value == "ibus" || value == "fcitx";
@@ -24,12 +19,13 @@ bool NamesDbusMethod(std::string_view value) {
 
 InputMethodEnvironment ReadInputMethodEnvironment() {
     InputMethodEnvironment env;
-    env.sdlImModule = Variable("SDL_IM_MODULE");
-    env.xModifiers = Variable("XMODIFIERS");
-    env.ibusAddress = Variable("IBUS_ADDRESS");
+    env.sdlImModule = EnvironmentVariable("SDL_IM_MODULE");
+    env.xModifiers = EnvironmentVariable("XMODIFIERS");
+    env.ibusAddress = EnvironmentVariable("IBUS_ADDRESS");
     // Where SDL looks for it: $XDG_CONFIG_HOME/ibus/bus/, else ~/.config/ibus/bus/.
-    std::string config = Variable("XDG_CONFIG_HOME");
-    if (config.empty() && !Variable("HOME").empty()) config = Variable("HOME") + "/.config";
+    std::string config = EnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.empty() && !EnvironmentVariable("HOME").empty())
+        config = EnvironmentVariable("HOME") + "/.config";
     if (!config.empty()) {
         std::error_code error;
         const std::filesystem::directory_iterator bus(config + "/ibus/bus", error);

@@ -1,6 +1,6 @@
 #include "device/sdl/video_driver.h"
 
-#include <cstdlib>
+#include "device/sdl/environment.h"
 
 namespace tvq {
 
@@ -8,11 +8,6 @@ namespace {
 
 constexpr const char* kNoDesktop =
     "no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are unset)";
-
-std::string Variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
 
 std::string Seatless(const VideoEnvironment& env) {
     return "the Wayland display WAYLAND_DISPLAY=" + env.waylandDisplay + " offers no input seat";
@@ -26,9 +21,9 @@ bool IsSeatless(const VideoEnvironment& env) {
 
 VideoEnvironment ReadVideoEnvironment() {
     VideoEnvironment env;
-    env.display = Variable("DISPLAY");
-    env.waylandDisplay = Variable("WAYLAND_DISPLAY");
-    env.videoDriver = Variable("SDL_VIDEODRIVER");
+    env.display = EnvironmentVariable("DISPLAY");
+    env.waylandDisplay = EnvironmentVariable("WAYLAND_DISPLAY");
+    env.videoDriver = EnvironmentVariable("SDL_VIDEODRIVER");
     return env;
 }
 
