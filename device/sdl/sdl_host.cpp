@@ -72,8 +72,7 @@ bool SdlHost::Open(std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     // A colour mixer left open should not keep the desktop awake.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // An ordinary window: the desktop's compositor stays on (SDL asks it to step aside, as for
-    // a full-screen game, unless told otherwise).
+    // An ordinary window: SDL would ask the compositor to step aside, as for a full-screen game.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_APP_NAME, SdlPresenter::kTitle);
     // The window's surface is its own (on X11 a shared-memory image), not a GL texture.
@@ -216,9 +215,8 @@ void SdlHost::Beep() {
 std::uint64_t SdlHost::Tick(std::uint64_t now_ms) {
     beeper_.Idle();
     if (!beeper_.Playing()) return kNever_ms;
-    // Wake when the tone is over, so that the device is paused and costs nothing; what is
-    // left changes only once an audio buffer (about 11 ms), so waking sooner than 5 ms after
-    // the last look would only find it unchanged.
+    // Wake when the tone is over, so that the device is paused and costs nothing; 5 ms at the
+    // least, as what is left changes only once an audio buffer (about 11 ms).
     const double remaining_ms = std::ceil(beeper_.RemainingTone_s() * 1000.0);
     return now_ms + std::max<std::uint64_t>(5, static_cast<std::uint64_t>(remaining_ms));
 }

@@ -39,8 +39,7 @@ bool SdlPresenter::Open(std::string& error) {
         error = Failed("cannot create the window");
         return false;
     }
-    // A quarter (160 x 120) still shows the swatch and the meters, shrunk; below it nothing
-    // is left to see or to point at.
+    // 160 x 120 still shows the swatch and the meters, shrunk; below it nothing is left to see.
     SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
 
     if (!OpenDrawing(error)) return false;
