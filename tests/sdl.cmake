@@ -8,6 +8,7 @@ tvq_add_test(sdl_tests
     sdl/sdl_waiting_test.cpp
     sdl/video_driver_test.cpp
     sdl/idle_wait_test.cpp
+    sdl/window_title_test.cpp
   LIBS device_sdl)
 # The SDL host on a private Xvfb, where an idle wait has no bound: what ends it.
 tvq_add_test(sdl_x11_tests SOURCES sdl/sdl_x11_test.cpp LIBS device_sdl e2e_support)

@@ -1,10 +1,12 @@
 // The real program in a real window: what the desktop sees of it besides the picture. The
 // window's title follows the mix, Ctrl+C puts the mix on the clipboard without touching the
-// levels, and the window carries the program's own icon.
+// levels, the window carries the program's own icon, and its names read the same in every tool.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -17,6 +19,9 @@
 #include "e2e/program_in_window.h"
 #include "e2e/screen_reading.h"
 #include "e2e/x_session.h"
+
+// Last: Xlib's macros (None, Bool) break GoogleTest's headers.
+#include <X11/Xlib.h>
 
 namespace tvq::e2e {
 namespace {
@@ -130,6 +135,52 @@ TEST_F(ProgramOnDesktop, WindowCarriesTheProgramsIcon) {
     int opaque = 0;
     for (const std::uint32_t p : pixels) opaque += (p >> 24) == 0xFF ? 1 : 0;
     EXPECT_GT(opaque, 64 * 64 / 3) << "an icon of mostly nothing";
+}
+
+// WM_NAME through XFetchName, as tools that know no _NET_WM_NAME read it; empty if unset.
+std::string FetchedName(const XvfbServer& server, unsigned long window) {
+    ::Display* display = XOpenDisplay(server.Display().c_str());
+    if (display == nullptr) return "";
+    char* name = nullptr;
+    std::string text;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr) text = name;
+    if (name != nullptr) XFree(name);
+    XCloseDisplay(display);
+    return text;
+}
+
+// The window's names as every tool reads them, from a copy of the program under another file
+// name started by a launcher that names a class of its own: the old title (WM_NAME as
+// UTF8_STRING) was empty to XFetchName, and the class was the file's name.
+TEST(WindowNames, EveryToolReadsTheTitleAndTheClassIsTheProgramsWhateverItsFileIsCalled) {
+    XvfbServer server(1024, 768);
+    ASSERT_TRUE(server.Ok()) << "Xvfb did not start";
+    const std::filesystem::path dir = std::filesystem::path(TVQ_TEST_OUTPUT_DIR) /
+                                      ("renamed-" + std::to_string(static_cast<long>(getpid())));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path copy = dir / "mixer-copy";
+    std::filesystem::copy_file(TVQ_PROGRAM_PATH, copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    {
+        ProgramUnderTest program(server, copy.string(), {{"SDL_VIDEO_X11_WMCLASS", "launcher"}});
+        const unsigned long window = program.WaitForWindow(15.0);
+        ASSERT_NE(window, 0UL) << "no window appeared; output: " << program.Output();
+
+        const std::string latin1 = "telvardiquosmena - #000000";
+        WaitUntil([&] { return FetchedName(server, window) == latin1; }, 5.0);
+        EXPECT_EQ(FetchedName(server, window), latin1);
+
+        const std::string properties =
+            server.Run({"xprop", "-id", std::to_string(window), "WM_NAME", "WM_ICON_NAME",
+                        "_NET_WM_NAME", "_NET_WM_ICON_NAME", "WM_CLASS"});
+        EXPECT_EQ(properties,
+                  "WM_NAME(STRING) = \"telvardiquosmena - #000000\"\n"
+                  "WM_ICON_NAME(STRING) = \"telvardiquosmena - #000000\"\n"
+                  "_NET_WM_NAME(UTF8_STRING) = \"telvardiquosmena \u2014 #000000\"\n"
+                  "_NET_WM_ICON_NAME(UTF8_STRING) = \"telvardiquosmena \u2014 #000000\"\n"
+                  "WM_CLASS(STRING) = \"telvardiquosmena\", \"telvardiquosmena\"\n");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
