@@ -75,7 +75,7 @@ bool SdlHost::Open(std::string& error) {
     // An ordinary window: SDL would ask the compositor to step aside, as for a full-screen game.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_APP_NAME, SdlPresenter::kTitle);
-    NameWindowClass(SdlPresenter::kTitle);
+    NameWindowClass(kProgramName);
     // The window's surface is its own (on X11 a shared-memory image), not a GL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     VideoEnvironment env = ReadVideoEnvironment();
