@@ -1,5 +1,7 @@
 #include "device/sdl/sdl_beeper.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 
 #include "device/sdl/quiet_stderr.h"
@@ -13,9 +15,89 @@ SdlBeeper::~SdlBeeper() {
 void SdlBeeper::Open() {
     if (openTried_) return;
     openTried_ = true;
+    available_ = OpenDevice(false);
+    // The thread closes the device the probe opened at once; without a device it lets go of
+    // the audio subsystem that the probe started.
+    stop_ = false;
+    thread_ = std::thread(&SdlBeeper::Run, this);
+}
+
+void SdlBeeper::Beep() {
+    Open();
+    if (!available_) return;
+    requests_.fetch_add(1);
+    // Through the mutex, so that the thread cannot miss the request between its check and
+    // its wait.
+    { const std::lock_guard<std::mutex> lock(mutex_); }
+    wake_.notify_one();
+}
+
+void SdlBeeper::Close() {
+    if (thread_.joinable()) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    CloseDevice(false);
+    served_.store(requests_.load());
+    openTried_ = false;
+    available_ = false;
+}
+
+double SdlBeeper::RemainingTone_s() const {
+    if (!available_) return 0.0;
+    if (requests_.load() != served_.load()) return kBeepDuration_ms / 1000.0;
+    const int rate = sampleRate_hz_.load();
+    if (device_.load() == 0 || rate == 0) return 0.0;
+    return static_cast<double>(remaining_samples_.load()) / rate;
+}
+
+void SdlBeeper::Run() {
+    pthread_setname_np(pthread_self(), "tvq-beeper");
+    unsigned seen = requests_.load();  // the requests acted on
+    bool holding = true;               // the audio subsystem, and maybe the device
+    Clock::time_point closeAt = Clock::now();
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        const auto news = [&] { return stop_ || requests_.load() != seen; };
+        // With nothing held the thread sleeps until a beep, without a timeout.
+        if (holding) {
+            wake_.wait_until(lock, closeAt, news);
+        } else {
+            wake_.wait(lock, news);
+        }
+        if (stop_) return;
+        lock.unlock();
+        const unsigned requests = requests_.load();
+        if (requests != seen) {
+            seen = requests;
+            if (device_.load() == 0) {
+                holding = OpenDevice(true);
+                if (!holding) served_.store(requests);  // silent: nothing is owed
+            }
+            closeAt = Clock::now() + std::chrono::milliseconds(kBeepDuration_ms + quietSpell_ms_);
+        } else if (Clock::now() >= closeAt) {
+            const int rate = std::max(1, sampleRate_hz_.load());
+            const int remaining_ms = remaining_samples_.load() * 1000 / rate;
+            if (device_.load() != 0 && (served_.load() != seen || remaining_ms > 0)) {
+                // The device started late: the spell counts from the tone's end.
+                closeAt = Clock::now() +
+                          std::chrono::milliseconds(std::max(remaining_ms, 10) + quietSpell_ms_);
+            } else {
+                CloseDevice(true);
+                holding = false;
+            }
+        }
+        lock.lock();
+    }
+}
+
+bool SdlBeeper::OpenDevice(bool quitOnFailure) {
     QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    audioInited_ = true;
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec wanted{};
     wanted.freq = 48000;
     wanted.format = AUDIO_S16SYS;
@@ -24,49 +106,27 @@ void SdlBeeper::Open() {
     wanted.callback = &SdlBeeper::Callback;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (device_ == 0) return;
-    sampleRate_hz_ = obtained.freq;
-    tone_ = BeepTone(sampleRate_hz_);
-}
-
-void SdlBeeper::Beep() {
-    Open();
-    if (device_ == 0) return;
-    requests_.fetch_add(1);
-    if (!playing_) {
-        SDL_PauseAudioDevice(device_, 0);
-        playing_ = true;
+    const SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device == 0) {
+        if (quitOnFailure) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
     }
-}
-
-void SdlBeeper::Idle() {
-    if (!playing_) return;
-    // The audio thread stores what is left before it marks a request served.
-    if (requests_.load() != served_.load() || remaining_samples_.load() > 0) return;
-    SDL_PauseAudioDevice(device_, 1);
-    playing_ = false;
-}
-
-void SdlBeeper::Close() {
-    if (device_ != 0) {
-        SDL_CloseAudioDevice(device_);
-        device_ = 0;
-    }
-    if (audioInited_) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        audioInited_ = false;
-    }
-    playing_ = false;
+    // Opened paused: the audio thread starts with a fresh tone at the device's rate.
+    tone_ = BeepTone(obtained.freq);
     remaining_samples_.store(0);
-    served_.store(requests_.load());
-    tone_.Silence();
+    sampleRate_hz_.store(obtained.freq);
+    device_.store(device);
+    SDL_PauseAudioDevice(device, 0);
+    return true;
 }
 
-double SdlBeeper::RemainingTone_s() const {
-    if (device_ == 0 || sampleRate_hz_ == 0) return 0.0;
-    if (requests_.load() != served_.load()) return kBeepDuration_ms / 1000.0;
-    return static_cast<double>(remaining_samples_.load()) / sampleRate_hz_;
+void SdlBeeper::CloseDevice(bool quitAudio) {
+    const SDL_AudioDeviceID device = device_.exchange(0);
+    if (device != 0) SDL_CloseAudioDevice(device);
+    remaining_samples_.store(0);
+    tone_.Silence();
+    if (quitAudio && SDL_WasInit(SDL_INIT_AUDIO) != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlBeeper::Callback(void* self, Uint8* stream, int length) {

@@ -3,50 +3,80 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 
 #include "device/machine/beep_tone.h"
 
 namespace tvq {
 
-// The warning beep (beep_tone.h) through SDL audio. Beep never blocks. With no audio device
+// The warning beep (beep_tone.h) through SDL audio. The audio device is open only around
+// tones: a beep opens it, and a quiet spell after the tone closes it and lets go of SDL's
+// audio subsystem, so that an idle program keeps no audio thread working (SDL 2 keeps a
+// paused device's thread writing silence, which keeps a sound server's sink awake, and its
+// ALSA back-end checks for new devices ten times a second while it is up). Opening and
+// closing happen on a thread of the beeper's own, which waits without a timeout while the
+// device is closed: Beep never blocks, whatever the sound server does. With no audio device
 // the beep is silent and nothing fails or prints.
 class SdlBeeper {
 public:
-    SdlBeeper() = default;
+    // How long the device stays open after a tone. The first tone after it needs the device
+    // reopened (about 5 ms with PulseAudio or PipeWire); a sound server suspends its sink some
+    // 5 s after the device is closed.
+    static constexpr int kQuietSpell_ms = 3000;
+
+    explicit SdlBeeper(int quietSpell_ms = kQuietSpell_ms) : quietSpell_ms_(quietSpell_ms) {}
     SdlBeeper(const SdlBeeper&) = delete;
     SdlBeeper& operator=(const SdlBeeper&) = delete;
     ~SdlBeeper();
 
-    // Opens the audio device (paused) unless done already; quiet and harmless on failure.
+    // Learns whether there is an audio device to sound on (opens one, which is closed again
+    // at once, off this thread). Unless done already; quiet and harmless on failure.
     void Open();
     void Beep();
-    // Pauses the device once the tone is over, so that an idle program has no audio thread
-    // working. Cheap; called from the service loop.
-    void Idle();
+    // Closes the device and stops the beeper's thread; SDL's audio subsystem, if up, is left
+    // to the process's end (quitting it waits up to 0.1 s for ALSA's device checks).
     void Close();
 
-    bool HasDevice() const { return device_ != 0; }
-    // The device is running (a tone sounds, or has just ended and Idle has not paused it).
-    bool Playing() const { return playing_; }
-    // What is left of the current tone, its break included (at most kBeepDuration_ms).
+    // There is a device to sound on (Open found one).
+    bool HasDevice() const { return available_; }
+    // The device is open now (a tone sounds, or the quiet spell after it has not passed).
+    bool DeviceOpen() const { return device_.load() != 0; }
+    // What is left of the current tone, its break included (at most kBeepDuration_ms); a beep
+    // not yet served counts as a whole tone.
     double RemainingTone_s() const;
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    void Run();
+    // Beeper's thread (or Open, before it runs): SDL's audio subsystem and the device. Quitting
+    // the subsystem is left to the beeper's thread: with ALSA it takes up to 0.1 s.
+    bool OpenDevice(bool quitOnFailure);
+    void CloseDevice(bool quitAudio);
     static void Callback(void* self, Uint8* stream, int length);
 
-    SDL_AudioDeviceID device_ = 0;
+    const int quietSpell_ms_;
     bool openTried_ = false;
-    bool audioInited_ = false;
-    bool playing_ = false;  // unpaused
-    int sampleRate_hz_ = 0;
+    bool available_ = false;
+    std::atomic<SDL_AudioDeviceID> device_{0};
+    bool audioInited_ = false;  // guarded as the device is
+    std::atomic<int> sampleRate_hz_{0};
     // Beep counts requests; the audio thread serves them at the start of its next buffer.
     std::atomic<unsigned> requests_{0};
     std::atomic<unsigned> served_{0};
     // Break plus tone still to play, as the audio thread last left it.
     std::atomic<int> remaining_samples_{0};
-    // Audio thread only, but while the device is closed.
+    // Audio thread only, and set afresh while the device is closed.
     BeepTone tone_{48000};
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;  // mutex_
+    std::thread thread_;
 };
 
 }  // namespace tvq

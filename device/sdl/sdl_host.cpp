@@ -213,13 +213,9 @@ void SdlHost::Beep() {
     beeper_.Beep();
 }
 
-std::uint64_t SdlHost::Tick(std::uint64_t now_ms) {
-    beeper_.Idle();
-    if (!beeper_.Playing()) return kNever_ms;
-    // Wake when the tone is over, so that the device is paused and costs nothing; 5 ms at the
-    // least, as what is left changes only once an audio buffer (about 11 ms).
-    const double remaining_ms = std::ceil(beeper_.RemainingTone_s() * 1000.0);
-    return now_ms + std::max<std::uint64_t>(5, static_cast<std::uint64_t>(remaining_ms));
+// The beeper keeps its audio device on a thread of its own (sdl_beeper.h): nothing is due here.
+std::uint64_t SdlHost::Tick(std::uint64_t) {
+    return kNever_ms;
 }
 
 void SdlHost::HideCursor() {

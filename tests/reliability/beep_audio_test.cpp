@@ -1,5 +1,6 @@
 // The beep on SDL's real audio path: the disk driver writes what would have been played to a
-// file, and the test finds the tones in it.
+// file, and the test finds the tones in it. The driver starts the file afresh at every opening
+// of the device.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -74,13 +75,9 @@ protected:
         if (!HasFailure()) std::filesystem::remove(path_);
     }
 
-    // Lets `ms` pass while the host's loop would keep servicing the beeper.
+    // Lets `ms` pass, as the program's thread does between its calls.
     void Run(double ms) {
-        const Clock::time_point start = Clock::now();
-        while (std::chrono::duration<double, std::milli>(Clock::now() - start).count() < ms) {
-            beeper_.Idle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
     }
 
     // Beeps, and checks that the call returned at once.
@@ -108,8 +105,10 @@ protected:
     double Ms(std::size_t samples) const { return samples * 1000.0 / kRate; }
 
     static constexpr int kRate = 48000;
+    // Shorter than the program's, to keep the test short; long enough for the steps below.
+    static constexpr int kQuietSpell_ms = 1000;
     std::string path_;
-    SdlBeeper beeper_;
+    SdlBeeper beeper_{kQuietSpell_ms};
 };
 
 TEST_F(BeepAudioTest, AHeldKeyAtALimitIsHeardAsABeepPerStep) {
@@ -155,6 +154,56 @@ TEST_F(BeepAudioTest, AHeldKeyAtALimitIsHeardAsABeepPerStep) {
     for (std::size_t i = last.start + last.length; i < samples.size(); ++i) {
         ASSERT_EQ(samples[i], 0) << "sound after the release, at " << Ms(i) << " ms";
     }
+}
+
+// SDL's audio threads in this process: the device's, and the hotplug checks of its back-ends.
+int AudioThreads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("SDLAudio", 0) == 0 || name.find("otplug") != std::string::npos) ++count;
+    }
+    return count;
+}
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+TEST_F(BeepAudioTest, AQuietSpellClosesTheDeviceAndTheNextToneSoundsOnTime) {
+    Beep();
+    Run(50);
+    EXPECT_TRUE(beeper_.DeviceOpen()) << "the beep opened no device";
+    EXPECT_GT(AudioThreads(), 0);
+
+    // The tone lasts 0.2 s; the spell after it closes the device, and nothing of SDL's audio
+    // stays to run while the program idles.
+    const Clock::time_point toneStart = Clock::now();
+    while (beeper_.DeviceOpen() && MsSince(toneStart) < 200 + kQuietSpell_ms + 1000) Run(5);
+    EXPECT_FALSE(beeper_.DeviceOpen()) << "still open after the quiet spell";
+    EXPECT_GE(MsSince(toneStart), 200 + kQuietSpell_ms - 100) << "closed before the spell";
+    Run(50);
+    EXPECT_EQ(AudioThreads(), 0) << "an audio thread works on while idle";
+
+    // The next beep opens the device afresh (the driver's new file) with the tone at once.
+    std::filesystem::rename(path_, path_ + ".first");
+    const Clock::time_point beep = Clock::now();
+    Beep();
+    std::error_code error;
+    while ((std::filesystem::file_size(path_, error) == 0 || error) && MsSince(beep) < 1000) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const double firstBuffer_ms = MsSince(beep);
+    EXPECT_LE(firstBuffer_ms, 150.0) << "the device started late";
+    Run(300);
+    const std::vector<std::int16_t> samples = Recorded();
+    std::filesystem::remove(path_ + ".first");
+    const std::vector<Tone> tones = FindTones(samples);
+    ASSERT_EQ(tones.size(), 1u);
+    EXPECT_LT(tones[0].start, 512u) << "silence ahead of the tone";
+    EXPECT_NEAR(Ms(tones[0].length), 200.0, 2.0);
 }
 
 }  // namespace
