@@ -1,8 +1,9 @@
-// fontgen <in.psf.gz> <out.cpp>
+// fontgen [--verbose] <in.psf.gz> <out.cpp>
 //
 // Compiles the 256 code page 437 glyphs out of an 8 x 16 PSF 1 console font that carries a
 // Unicode table, and writes them as the definition of tvq::kFont8x16. The glyphs are taken
-// from the system's font at build time, so the repository holds no font data.
+// from the system's font at build time, so the repository holds no font data. Quiet unless it
+// fails; --verbose also names the optional characters the font lacks (drawn blank).
 #include <zlib.h>
 
 #include <array>
@@ -62,9 +63,10 @@ std::string Hex(unsigned value, int digits) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return Fail("usage: fontgen <in.psf.gz> <out.cpp>");
-    const std::string inPath = argv[1];
-    const std::string outPath = argv[2];
+    const bool verbose = argc == 4 && std::string(argv[1]) == "--verbose";
+    if (argc != 3 && !verbose) return Fail("usage: fontgen [--verbose] <in.psf.gz> <out.cpp>");
+    const std::string inPath = argv[argc - 2];
+    const std::string outPath = argv[argc - 1];
 
     std::vector<std::uint8_t> data;
     if (!ReadGzip(inPath, data)) return Fail("cannot read " + inPath);
@@ -120,7 +122,7 @@ int main(int argc, char** argv) {
     if (!missingRequired.empty()) {
         return Fail(inPath + " lacks characters the program needs:" + missingRequired);
     }
-    if (!missingOptional.empty()) {
+    if (verbose && !missingOptional.empty()) {
         std::fprintf(stderr, "fontgen: note: blank glyphs for%s\n", missingOptional.c_str());
     }
 

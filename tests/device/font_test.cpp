@@ -228,11 +228,11 @@ protected:
         std::string output;  // the generated source
         std::string errors;  // standard error
     };
-    Run Generate(const std::string& input) const {
+    Run Generate(const std::string& input, const std::string& options = "") const {
         const std::string out = (dir_ / "font.cpp").string();
         const std::string err = (dir_ / "stderr.txt").string();
-        const std::string command =
-            std::string("'") + TVQ_FONTGEN_PATH + "' '" + input + "' '" + out + "' 2>'" + err + "'";
+        const std::string command = std::string("'") + TVQ_FONTGEN_PATH + "' " + options + " '" +
+                                    input + "' '" + out + "' 2>'" + err + "'";
         Run run;
         run.status = std::system(command.c_str());
         run.output = Slurp(out);
@@ -264,6 +264,19 @@ TEST_F(FontGenerator, MapsCharactersThroughTheUnicodeTable) {
                               "0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},  // 130\n"),
               std::string::npos);
     EXPECT_NE(run.output.find("kFont8x16"), std::string::npos);
+}
+
+// A build says nothing about a font it can use; asked, it names the glyphs drawn blank.
+TEST_F(FontGenerator, NamesOptionalGapsOnlyWhenAsked) {
+    const std::string input = Write(AsciiFont(), "ascii.psf.gz");
+    const Run quiet = Generate(input);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.errors, "");
+    const Run verbose = Generate(input, "--verbose");
+    EXPECT_EQ(verbose.status, 0);
+    EXPECT_NE(verbose.errors.find("blank glyphs for"), std::string::npos) << verbose.errors;
+    EXPECT_NE(verbose.errors.find("130 (U+00E9)"), std::string::npos) << verbose.errors;
+    EXPECT_EQ(verbose.output, quiet.output);
 }
 
 TEST_F(FontGenerator, RefusesFontsThatCannotServeTheProgram) {
