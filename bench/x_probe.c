@@ -10,6 +10,12 @@
  *       XTest and times, on CLOCK_MONOTONIC, from the press until the window pixel (X, Y)
  *       changes. Waits GAP_MS plus up to 50 ms at random between presses. Prints every
  *       latency, then the median, the maximum and the count of presses that showed nothing.
+ *   x_probe taps PID COUNT GAPS_MS FIRST KEY
+ *       Gives PID's window the focus, taps the keys FIRST, then COUNT times KEY, waiting the
+ *       next of GAPS_MS (comma-separated, taken in turn) after each, and prints the
+ *       CLOCK_MONOTONIC time of every press: "tap_ms=T".
+ *   x_probe now
+ *       Prints the CLOCK_MONOTONIC time in ms, the clock of "tap_ms".
  *   x_probe end PID
  *       Sends SIGTERM and prints the ms until PID has ended (a zombie or gone).
  *
@@ -237,6 +243,43 @@ static int Latency(pid_t pid, int x, int y, int count, int gap_ms, char* first, 
     return 0;
 }
 
+static int Taps(pid_t pid, int count, char* gaps, char* first, char* key) {
+    Display* display = OpenDisplay();
+    Window window = None;
+    for (int i = 0; i < 200 && window == None; ++i) {
+        window = FindWindow(display, pid);
+        if (window == None) Pause_us(50000);
+    }
+    if (window == None) {
+        fprintf(stderr, "x_probe: no window of pid %d\n", (int)pid);
+        return 1;
+    }
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    Pause_us(100000);
+    KeyCode firstCodes[16];
+    KeyCode codes[1];
+    const int firstCount = SplitKeys(display, first, firstCodes, 16);
+    if (SplitKeys(display, key, codes, 1) != 1) return 2;
+    long gap_ms[64];
+    int gapCount = 0;
+    for (char* gap = strtok(gaps, ","); gap != NULL && gapCount < 64; gap = strtok(NULL, ",")) {
+        gap_ms[gapCount++] = atol(gap);
+    }
+    if (gapCount == 0) return 2;
+    for (int i = 0; i < firstCount; ++i) {
+        Tap(display, firstCodes[i]);
+        Pause_us(300000);
+    }
+    for (int i = 0; i < count; ++i) {
+        printf("tap_ms=%.2f\n", Monotonic_ms());
+        fflush(stdout);
+        Tap(display, codes[0]);
+        Pause_us(gap_ms[i % gapCount] * 1000L);
+    }
+    return 0;
+}
+
 static char StateOf(pid_t pid) {
     char path[64];
     snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
@@ -275,9 +318,16 @@ int main(int argc, char** argv) {
         return Latency((pid_t)atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]),
                        atoi(argv[6]), argv[7], argv[8]);
     }
+    if (argc == 7 && strcmp(argv[1], "taps") == 0) {
+        return Taps((pid_t)atoi(argv[2]), atoi(argv[3]), argv[4], argv[5], argv[6]);
+    }
+    if (argc == 2 && strcmp(argv[1], "now") == 0) {
+        printf("%.2f\n", Monotonic_ms());
+        return 0;
+    }
     if (argc == 3 && strcmp(argv[1], "end") == 0) return End((pid_t)atoi(argv[2]));
     fprintf(stderr,
             "usage: x_probe firstframe PID START | latency PID X Y COUNT GAP_MS FIRST KEYS | "
-            "end PID\n");
+            "taps PID COUNT GAPS_MS FIRST KEY | now | end PID\n");
     return 2;
 }
