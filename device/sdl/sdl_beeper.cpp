@@ -15,6 +15,10 @@ SdlBeeper::~SdlBeeper() {
 void SdlBeeper::Open() {
     if (openTried_) return;
     openTried_ = true;
+    // Every start of SDL's audio would announce the devices it finds, each event a wake of
+    // the program's thread for nothing.
+    SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
+    SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
     available_ = OpenDevice(false);
     // The thread closes the device the probe opened at once; without a device it lets go of
     // the audio subsystem that the probe started.
