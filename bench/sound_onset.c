@@ -1,8 +1,10 @@
 /* Sound probe for scripts/measure-latency: records a PulseAudio source (a null sink's
  * monitor) without keeping its sink awake, and prints, on CLOCK_MONOTONIC, when each sound
- * starts after at least 50 ms of silence: "onset_ms=T". The time is the chunk's arrival less
- * the samples after the onset and less the recording latency the server reports. Runs until
- * it is killed.
+ * starts after at least 8 ms of silence (so that the 15 ms break between the beeps of a key
+ * held at a limit parts them): "onset_ms=T". The time is the chunk's arrival less the
+ * samples after the onset: an upper bound, 2 ms over at most in a steady state. The latency
+ * the server reports is not subtracted: after the sink resumes it reads hundreds of ms for a
+ * while, and onsets would seem to come before their keys. Runs until it is killed.
  *
  *   sound_onset SOURCE
  *
@@ -14,7 +16,7 @@
 #include <string.h>
 #include <time.h>
 
-enum { kRate = 48000, kThreshold = 1000, kSilence = kRate / 20 };
+enum { kRate = 48000, kThreshold = 1000, kSilence = kRate * 8 / 1000 };
 
 static const char* g_source;
 static long g_quiet = kSilence;  // samples of silence before the next one
@@ -33,9 +35,6 @@ static void Read(pa_stream* stream, size_t bytes, void* data) {
     while (pa_stream_readable_size(stream) > 0) {
         if (pa_stream_peek(stream, &chunk, &length) < 0 || length == 0) return;
         const double arrived_ms = Monotonic_ms();
-        pa_usec_t latency_us = 0;
-        int negative = 0;
-        if (pa_stream_get_latency(stream, &latency_us, &negative) < 0 || negative) latency_us = 0;
         const long count = (long)(length / sizeof(int16_t));
         const int16_t* samples = chunk;  // NULL for a hole: silence
         for (long i = 0; i < count; ++i) {
@@ -44,8 +43,7 @@ static void Read(pa_stream* stream, size_t bytes, void* data) {
                 continue;
             }
             if (g_quiet >= kSilence) {
-                printf("onset_ms=%.2f\n",
-                       arrived_ms - latency_us / 1e3 - (count - i) * 1000.0 / kRate);
+                printf("onset_ms=%.2f\n", arrived_ms - (count - i) * 1000.0 / kRate);
                 fflush(stdout);
             }
             g_quiet = 0;
@@ -67,8 +65,7 @@ static void ContextState(pa_context* context, void* data) {
     pa_stream_set_read_callback(stream, Read, NULL);
     const pa_buffer_attr attr = {(uint32_t)-1, (uint32_t)-1, (uint32_t)-1, (uint32_t)-1,
                                  (uint32_t)pa_usec_to_bytes(2000, &spec)};
-    const pa_stream_flags_t flags = PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND | PA_STREAM_ADJUST_LATENCY |
-                                    PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING;
+    const pa_stream_flags_t flags = PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND | PA_STREAM_ADJUST_LATENCY;
     if (pa_stream_connect_record(stream, g_source, &attr, flags) < 0) {
         fprintf(stderr, "sound_onset: %s\n", pa_strerror(pa_context_errno(context)));
         exit(1);

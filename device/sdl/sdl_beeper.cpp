@@ -19,11 +19,10 @@ void SdlBeeper::Open() {
     // the program's thread for nothing.
     SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
     SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
-    available_ = OpenDevice(false);
-    // The thread closes the device the probe opened at once; without a device it lets go of
-    // the audio subsystem that the probe started.
+    available_ = FindDevice();
     stop_ = false;
-    thread_ = std::thread(&SdlBeeper::Run, this);
+    abandoned_ = false;
+    thread_ = std::thread(&SdlBeeper::Run, this, requests_.load());
 }
 
 void SdlBeeper::Beep() {
@@ -36,15 +35,24 @@ void SdlBeeper::Beep() {
     wake_.notify_one();
 }
 
-void SdlBeeper::Close() {
-    if (thread_.joinable()) {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
+void SdlBeeper::StopThread() {
+    if (!thread_.joinable()) return;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
     }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void SdlBeeper::Abandon() {
+    StopThread();
+    abandoned_ = true;
+}
+
+void SdlBeeper::Close() {
+    if (abandoned_) return;
+    StopThread();
     CloseDevice(false);
     served_.store(requests_.load());
     openTried_ = false;
@@ -59,10 +67,10 @@ double SdlBeeper::RemainingTone_s() const {
     return static_cast<double>(remaining_samples_.load()) / rate;
 }
 
-void SdlBeeper::Run() {
+void SdlBeeper::Run(unsigned seen) {
     pthread_setname_np(pthread_self(), "tvq-beeper");
-    unsigned seen = requests_.load();  // the requests acted on
-    bool holding = true;               // the audio subsystem, and maybe the device
+    // `seen`: the requests acted on. The audio subsystem that FindDevice started goes at once.
+    bool holding = true;  // the audio subsystem, and maybe the device
     Clock::time_point closeAt = Clock::now();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -79,7 +87,7 @@ void SdlBeeper::Run() {
         if (requests != seen) {
             seen = requests;
             if (device_.load() == 0) {
-                holding = OpenDevice(true);
+                holding = OpenDevice();
                 if (!holding) served_.store(requests);  // silent: nothing is owed
             }
             closeAt = Clock::now() + std::chrono::milliseconds(kBeepDuration_ms + quietSpell_ms_);
@@ -99,7 +107,13 @@ void SdlBeeper::Run() {
     }
 }
 
-bool SdlBeeper::OpenDevice(bool quitOnFailure) {
+bool SdlBeeper::FindDevice() {
+    QuietStderr quiet;
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    return SDL_GetNumAudioDevices(0) != 0;  // -1: the back-end cannot tell
+}
+
+bool SdlBeeper::OpenDevice() {
     QuietStderr quiet;
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec wanted{};
@@ -113,7 +127,7 @@ bool SdlBeeper::OpenDevice(bool quitOnFailure) {
     const SDL_AudioDeviceID device =
         SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
-        if (quitOnFailure) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     // Opened paused: the audio thread starts with a fresh tone at the device's rate.

@@ -24,8 +24,9 @@ namespace tvq {
 class SdlBeeper {
 public:
     // How long the device stays open after a tone. The first tone after it needs the device
-    // reopened (about 5 ms with PulseAudio or PipeWire); a sound server suspends its sink some
-    // 5 s after the device is closed.
+    // reopened (2 - 5 ms with PulseAudio or PipeWire, a suspended sink included); a sound
+    // server suspends its sink some 5 s after the device is closed. Longer than the first 2 s
+    // of a device on PulseAudio, in which closing it waits for the rest of those 2 s.
     static constexpr int kQuietSpell_ms = 3000;
 
     explicit SdlBeeper(int quietSpell_ms = kQuietSpell_ms) : quietSpell_ms_(quietSpell_ms) {}
@@ -33,13 +34,20 @@ public:
     SdlBeeper& operator=(const SdlBeeper&) = delete;
     ~SdlBeeper();
 
-    // Learns whether there is an audio device to sound on (opens one, which is closed again
-    // at once, off this thread). Unless done already; quiet and harmless on failure.
+    // Learns whether there is an audio device to sound on (opens none). Unless done already;
+    // quiet and harmless on failure.
     void Open();
     void Beep();
     // Closes the device and stops the beeper's thread; SDL's audio subsystem, if up, is left
     // to the process's end (quitting it waits up to 0.1 s for ALSA's device checks).
     void Close();
+    // For the process's end: stops the beeper's thread and leaves the device, if open, and
+    // SDL's audio to the exit. Closing waits for SDL's audio thread, which PulseAudio may hold
+    // up to 2 s in the device's first seconds; the server drops the stream of a process that
+    // has ended at once. Close does nothing afterwards.
+    void Abandon();
+    // Abandon left SDL's audio up: SDL_Quit would close the device and wait as above.
+    bool LeftAudioUp() const { return abandoned_ && SDL_WasInit(SDL_INIT_AUDIO) != 0; }
 
     // There is a device to sound on (Open found one).
     bool HasDevice() const { return available_; }
@@ -52,16 +60,20 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    void Run();
-    // Beeper's thread (or Open, before it runs): SDL's audio subsystem and the device. Quitting
-    // the subsystem is left to the beeper's thread: with ALSA it takes up to 0.1 s.
-    bool OpenDevice(bool quitOnFailure);
+    void StopThread();
+    void Run(unsigned seen);
+    // Open: starts SDL's audio and asks for a device, without opening one. The beeper's
+    // thread lets go of SDL's audio again (with ALSA that takes up to 0.1 s).
+    bool FindDevice();
+    // The beeper's thread: SDL's audio and the device.
+    bool OpenDevice();
     void CloseDevice(bool quitAudio);
     static void Callback(void* self, Uint8* stream, int length);
 
     const int quietSpell_ms_;
     bool openTried_ = false;
     bool available_ = false;
+    bool abandoned_ = false;
     std::atomic<SDL_AudioDeviceID> device_{0};
     bool audioInited_ = false;  // guarded as the device is
     std::atomic<int> sampleRate_hz_{0};

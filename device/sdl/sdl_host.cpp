@@ -242,19 +242,24 @@ void SdlHost::Exit(int status) {
 
 void SdlHost::Shutdown(Leaving leaving) {
     sdl_signals::SetEventsReady(false);
-    beeper_.Close();
+    const bool processEnds = leaving == Leaving::kProcessEnds;
+    // A tone ends with the process: closing the device may wait for the sound server.
+    if (processEnds) {
+        beeper_.Abandon();
+    } else {
+        beeper_.Close();
+    }
     // With the X connection gone, SDL's video shutdown would only run into it again; the
     // server has let go of the window already. A renderer's teardown (a GL driver's threads)
     // takes 13 - 17 ms, and at the process's end the display server frees the window and all
     // of it with the connection anyway.
-    const bool processEnds = leaving == Leaving::kProcessEnds;
     if (!g_connectionLost && !(processEnds && presenter_.Renderer() != nullptr)) {
         presenter_.Close();
         if (videoInited_) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             videoInited_ = false;
         }
-        SDL_Quit();
+        if (!beeper_.LeftAudioUp()) SDL_Quit();
     }
     if (g_openHost == this) g_openHost = nullptr;
     // At the process's end a second signal meanwhile changes nothing.
