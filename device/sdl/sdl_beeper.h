@@ -24,9 +24,10 @@ namespace tvq {
 class SdlBeeper {
 public:
     // How long the device stays open after a tone. The first tone after it needs the device
-    // reopened (2 - 5 ms with PulseAudio or PipeWire, a suspended sink included); a sound
-    // server suspends its sink some 5 s after the device is closed. Longer than the first 2 s
-    // of a device on PulseAudio, in which closing it waits for the rest of those 2 s.
+    // reopened (key to sound 3 - 16 ms with PulseAudio, 18 - 32 ms with PipeWire, a suspended
+    // sink included); a sound server suspends its sink some 5 s after the device is closed. Longer
+    // than the first 2 s of a device on PulseAudio, in which closing it waits for the rest of those
+    // 2 s.
     static constexpr int kQuietSpell_ms = 3000;
 
     explicit SdlBeeper(int quietSpell_ms = kQuietSpell_ms) : quietSpell_ms_(quietSpell_ms) {}
