@@ -81,7 +81,7 @@ void SdlBeeper::Run(unsigned seen) {
         } else {
             wake_.wait(lock, news);
         }
-        if (stop_) return;
+        if (stop_) break;
         lock.unlock();
         const unsigned requests = requests_.load();
         if (requests != seen) {
@@ -105,6 +105,8 @@ void SdlBeeper::Run(unsigned seen) {
         }
         lock.lock();
     }
+    // SDL frees what it keeps for a thread (its error text) only for threads of its own.
+    SDL_TLSCleanup();
 }
 
 bool SdlBeeper::FindDevice() {
