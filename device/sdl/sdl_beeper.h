@@ -25,9 +25,9 @@ class SdlBeeper {
 public:
     // How long the device stays open after a tone. The first tone after it needs the device
     // reopened (key to sound 3 - 16 ms with PulseAudio, 18 - 32 ms with PipeWire, a suspended
-    // sink included); a sound server suspends its sink some 5 s after the device is closed. Longer
-    // than the first 2 s of a device on PulseAudio, in which closing it waits for the rest of those
-    // 2 s.
+    // sink included); a sound server suspends its sink some 5 s after the device is closed.
+    // Longer than the first 2 s of a device on PulseAudio, in which closing it waits for the
+    // rest of those 2 s.
     static constexpr int kQuietSpell_ms = 3000;
 
     explicit SdlBeeper(int quietSpell_ms = kQuietSpell_ms) : quietSpell_ms_(quietSpell_ms) {}
@@ -76,7 +76,6 @@ private:
     bool available_ = false;
     bool abandoned_ = false;
     std::atomic<SDL_AudioDeviceID> device_{0};
-    bool audioInited_ = false;  // guarded as the device is
     std::atomic<int> sampleRate_hz_{0};
     // Beep counts requests; the audio thread serves them at the start of its next buffer.
     std::atomic<unsigned> requests_{0};

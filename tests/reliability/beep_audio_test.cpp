@@ -202,7 +202,8 @@ TEST_F(BeepAudioTest, AQuietSpellClosesTheDeviceAndTheNextToneSoundsOnTime) {
     std::filesystem::remove(path_ + ".first");
     const std::vector<Tone> tones = FindTones(samples);
     ASSERT_EQ(tones.size(), 1u);
-    EXPECT_LT(tones[0].start, 512u) << "silence ahead of the tone";
+    // SDL opens a device paused: its thread may write one buffer of silence before it runs.
+    EXPECT_LE(tones[0].start, 512u) << "more than a buffer of silence ahead of the tone";
     EXPECT_NEAR(Ms(tones[0].length), 200.0, 2.0);
 }
 
