@@ -39,8 +39,8 @@ public:
     // quiet and harmless on failure.
     void Open();
     void Beep();
-    // Closes the device and stops the beeper's thread; SDL's audio subsystem, if up, is left
-    // to the process's end (quitting it waits up to 0.1 s for ALSA's device checks).
+    // Stops the beeper's thread and closes the device; SDL's audio subsystem, if up, is left
+    // to SDL_Quit.
     void Close();
     // For the process's end: stops the beeper's thread and leaves the device, if open, and
     // SDL's audio to the exit. Closing waits for SDL's audio thread, which PulseAudio may hold
