@@ -1,0 +1,14 @@
+// The program on Windows: the machine core over the Win32 host, and the program's start-up,
+// nothing more.
+#include <memory>
+
+#include "app/startup.h"
+#include "device/machine/host_mouse_driver.h"
+#include "device/machine/machine_screen.h"
+#include "device/win32/win32_host.h"
+
+int main() {
+    tvq::MachineScreen screen(std::make_unique<tvq::Win32Host>());
+    tvq::HostMouseDriver mouse(screen);
+    tvq::StartUp(screen, mouse);
+}

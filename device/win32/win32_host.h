@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device/graphics_screen.h"
+#include "device/machine/host.h"
+#include "device/win32/wave_beeper.h"
+
+namespace tvq {
+
+// The native Windows host: one window of our own class (per-monitor DPI aware, through the
+// application manifest), the picture at the largest whole scale that fits the monitor's work
+// area with its frame, drawn nearest-neighbour with black bars; keys by their scan codes,
+// text from WM_CHAR; waveOut for the beep; the window's title and the clipboard.
+//
+// Ends: the close button, Alt+F4 and log-off end the program like E (status 0); a window
+// destroyed by anything but Exit ends it with one line and status 1.
+class Win32Host final : public Host {
+public:
+    Win32Host();
+    Win32Host(const Win32Host&) = delete;
+    Win32Host& operator=(const Win32Host&) = delete;
+    ~Win32Host() override;
+
+    bool Open(std::string& error) override;
+    void PumpEvents(HostInput& input) override;
+    void WaitForEvents(int timeout_ms) override;
+    // Every reason to wake is a message: the wait needs no bound.
+    int IdleWaitLimit_ms() const override { return kNoWaitLimit; }
+    void Sleep(int duration_ms) override;
+    std::uint64_t Now_ms() override;
+    double LocalSecondsOfDay() override;
+    void Present(const std::uint32_t* argb) override;
+    int FrameInterval_ms() const override { return frameInterval_ms_; }
+    void Beep() override;
+    std::uint64_t Tick(std::uint64_t now_ms) override;
+    void HideCursor() override;
+    void SetTitle(std::string_view title) override;
+    void CopyToClipboard(std::string_view text) override;
+    [[noreturn]] void Exit(int status) override;
+
+    // The window procedure's way in (a static function cannot reach the members).
+    std::intptr_t HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+
+private:
+    void Fit(const void* suggestedRect);
+    void Paint(void* dc) const;
+    void KeyMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+    void MouseMessage(std::uintptr_t wParam, std::intptr_t lParam);
+    void CharMessage(std::uintptr_t wParam);
+    void Shutdown();
+
+    void* window_ = nullptr;        // HWND
+    void* highResTimer_ = nullptr;  // a waitable timer of 1 ms accuracy, where Windows has one
+    HostInput* input_ = nullptr;    // while pumping
+    // What happened while no pump was under way, or must wait for the pump's end.
+    bool redrawPending_ = false;
+    bool focusLostPending_ = false;
+    bool closeRequested_ = false;
+    bool destroyed_ = false;  // the window went without Exit
+    bool exiting_ = false;
+    bool hideCursor_ = false;
+    int buttons_ = 0;            // as last reported
+    bool fakeCtrlHeld_ = false;  // AltGr's left Ctrl, filtered out
+    char16_t highSurrogate_ = 0;
+    int frameInterval_ms_ = 16;
+    std::int64_t counterFrequency_hz_ = 1;
+    // A raised system timer resolution, for the pause's short sleeps only.
+    bool periodRaised_ = false;
+    std::uint64_t lastSleep_ms_ = 0;
+    std::vector<std::uint32_t> frame_ =
+        std::vector<std::uint32_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    WaveBeeper beeper_{};
+};
+
+}  // namespace tvq
