@@ -8,7 +8,7 @@ BUILD_DIR := build
 WEB_DIR := build-web
 
 .PHONY: all run test asan fuzz fuzz-bytes bench format format-check clean web web-run web-bench \
-        install package native-generators
+        install package native-generators windows windows-package
 
 all: run-build
 
@@ -38,6 +38,7 @@ test:
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@$(MAKE) web-build
+	@$(MAKE) windows-test-build
 	@ctest --preset release -j $(JOBS)
 
 # The page: $(WEB_DIR)/site/ is the whole site. The generators come from the native build,
@@ -50,6 +51,29 @@ web:
 web-build: native-generators
 	@cmake --preset web >/dev/null
 	@cmake --build --preset web -j $(JOBS)
+
+# The program for Windows: build-windows/telvardiquosmena.exe, cross-built with mingw-w64;
+# `make windows-package` adds the .zip and the per-user installer beside it.
+WINDOWS_DIR := build-windows
+
+windows:
+	@scripts/install-deps windows
+	@$(MAKE) windows-build
+
+windows-package:
+	@scripts/install-deps windows
+	@$(MAKE) windows-build
+	@cmake --build $(WINDOWS_DIR) --target windows_package
+
+.PHONY: windows-build windows-test-build
+windows-build: native-generators
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows -j $(JOBS)
+
+# With the cross-built unit tests and the installer, which `make test` runs under Wine.
+windows-test-build: native-generators
+	@cmake --preset windows -DTVQ_WINDOWS_TESTS=ON >/dev/null
+	@cmake --build --preset windows-tests -j $(JOBS)
 
 native-generators:
 	@test -f $(BUILD_DIR)/CMakeCache.txt || cmake --preset program >/dev/null
@@ -102,4 +126,4 @@ format-check:
 	@git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run -Werror
 
 clean:
-	@rm -rf $(BUILD_DIR) build-asan build-debug build-fuzz build-libfuzzer $(WEB_DIR)
+	@rm -rf $(BUILD_DIR) build-asan build-debug build-fuzz build-libfuzzer $(WEB_DIR) $(WINDOWS_DIR)

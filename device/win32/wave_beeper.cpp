@@ -1,7 +1,8 @@
 #include "device/win32/wave_beeper.h"
 
-#include <mmsystem.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <mmsystem.h>
 
 #include <array>
 #include <vector>

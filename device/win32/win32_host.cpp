@@ -1,7 +1,8 @@
 #include "device/win32/win32_host.h"
 
-#include <mmsystem.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <mmsystem.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -72,17 +73,14 @@ FrameExtents Frame(UINT dpi) {
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        auto* host = static_cast<Win32Host*>(create->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(host));
+        host->Attach(window);
     }
     auto* host = reinterpret_cast<Win32Host*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (host == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-    const std::intptr_t result = host->HandleMessage(message, wParam, lParam);
-    return result;
+    return host->HandleMessage(message, wParam, lParam);
 }
-
-// HandleMessage's answer for "the default window procedure decides".
-constexpr std::intptr_t kDefault = INTPTR_MIN;
 
 }  // namespace
 

@@ -43,6 +43,8 @@ public:
     [[noreturn]] void Exit(int status) override;
 
     // The window procedure's way in (a static function cannot reach the members).
+    // From the window's creation on (window_ is still unset while CreateWindowEx runs).
+    void Attach(void* window) { window_ = window; }
     std::intptr_t HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
 private:
