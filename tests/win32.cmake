@@ -1,0 +1,33 @@
+# The Windows build under Wine (build-windows/, which `make test` builds first): its
+# cross-built unit tests through CTest's emulator, and the program and its installer end to
+# end in Xvfb. One Wine session a run (win32/wine_session.sh), set up and ended by a fixture.
+set(TVQ_WINDOWS_DIR ${PROJECT_SOURCE_DIR}/build-windows CACHE PATH "The Windows build to test")
+set(TVQ_WINE_SESSION ${CMAKE_BINARY_DIR}/test-output/wine)
+set(TVQ_WINE_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/win32/wine_session.sh)
+
+add_test(NAME windows.wine_session_start COMMAND ${TVQ_WINE_SCRIPT} start ${TVQ_WINE_SESSION})
+add_test(NAME windows.wine_session_stop COMMAND ${TVQ_WINE_SCRIPT} stop ${TVQ_WINE_SESSION})
+set_tests_properties(windows.wine_session_start PROPERTIES FIXTURES_SETUP wine_session TIMEOUT 180)
+set_tests_properties(windows.wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
+
+add_test(NAME windows.unit_tests
+         COMMAND ${TVQ_WINE_SCRIPT} run ${TVQ_WINE_SESSION}
+                 ${CMAKE_CTEST_COMMAND} --test-dir ${TVQ_WINDOWS_DIR}/tests --output-on-failure
+                 --no-tests=error)
+
+find_package(X11 REQUIRED)
+add_executable(win32_e2e_tests win32/win32_e2e_test.cpp e2e/x_session.cpp)
+target_link_libraries(win32_e2e_tests PRIVATE device_testing X11::X11 X11::Xfixes PNG::PNG
+                      GTest::gtest GTest::gtest_main tvq_defaults)
+target_include_directories(win32_e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(win32_e2e_tests PRIVATE
+  TVQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  TVQ_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output"
+  TVQ_WINE_LAUNCH="${CMAKE_CURRENT_SOURCE_DIR}/win32/wine_launch.sh"
+  TVQ_WINDOWS_EXE="${TVQ_WINDOWS_DIR}/telvardiquosmena.exe"
+  TVQ_WINDOWS_INSTALLER="${TVQ_WINDOWS_DIR}/telvardiquosmena-${PROJECT_VERSION}-setup.exe")
+# One process for the suite: its programs share one X server, as Wine's desktop wants.
+add_test(NAME windows.end_to_end
+         COMMAND ${TVQ_WINE_SCRIPT} run ${TVQ_WINE_SESSION} $<TARGET_FILE:win32_e2e_tests>)
+set_tests_properties(windows.unit_tests windows.end_to_end PROPERTIES
+  FIXTURES_REQUIRED wine_session TIMEOUT 300)

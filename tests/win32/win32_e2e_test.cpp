@@ -1,0 +1,385 @@
+// The Windows program under Wine in a real window on a private X server, driven with xdotool
+// as a person would drive it and judged by what the window shows; then its installer.
+// Runs inside the run's Wine session (wine_session.sh), one program at a time.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "device/graphics_screen.h"
+#include "device/machine/pointer_sprite.h"
+#include "device/testing/png_dump.h"
+#include "e2e/screen_reading.h"
+#include "e2e/x_session.h"
+
+namespace tvq::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One X server for the whole suite: Wine's desktop process, which serves the clipboard,
+// lives on the display of the first program and stays there.
+XvfbServer* g_server = nullptr;
+
+class WineDisplay : public ::testing::Environment {
+public:
+    void SetUp() override {
+        server_ = std::make_unique<XvfbServer>(1024, 768);
+        g_server = server_.get();
+    }
+    void TearDown() override {
+        g_server = nullptr;
+        server_.reset();
+    }
+
+private:
+    std::unique_ptr<XvfbServer> server_;
+};
+
+const ::testing::Environment* const kDisplay = ::testing::AddGlobalTestEnvironment(new WineDisplay);
+
+// The user's folders in the session's prefix.
+fs::path UserDir(const std::string& below) {
+    const char* prefix = std::getenv("WINEPREFIX");
+    const std::string user = std::getenv("USER") != nullptr ? std::getenv("USER") : "root";
+    return fs::path(prefix != nullptr ? prefix : "") / "drive_c/users" / user / below;
+}
+
+const std::string kInstallDir = "AppData/Local/Programs/telvardiquosmena";
+const std::string kShortcut =
+    "AppData/Roaming/Microsoft/Windows/Start Menu/Programs/telvardiquosmena.lnk";
+const std::string kUninstallKey =
+    "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\telvardiquosmena";
+
+class WindowsProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(g_server, nullptr);
+        ASSERT_TRUE(g_server->Ok()) << "Xvfb did not start";
+        ASSERT_NE(std::getenv("WINEPREFIX"), nullptr) << "not inside the Wine session";
+    }
+
+    void TearDown() override {
+        if (HasFailure() && !last_.rgb.empty()) {
+            fs::create_directories(TVQ_TEST_OUTPUT_DIR);
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            const std::string path =
+                std::string(TVQ_TEST_OUTPUT_DIR) + "/win32-" + info->name() + ".png";
+            last_.WritePng(path);
+            std::fprintf(stderr, "window picture written to %s\n", path.c_str());
+        }
+        if (program_ && program_->Running()) {
+            Keys({"e"});
+            int status = 0;
+            program_->WaitForExit(5.0, &status);
+        }
+        program_.reset();
+    }
+
+    // Starts the program and waits for its start-up screen.
+    void Start() {
+        program_ = std::make_unique<ProgramUnderTest>(
+            *g_server, TVQ_WINE_LAUNCH,
+            std::map<std::string, std::string>{{"TVQ_WINE_PROGRAM", TVQ_WINDOWS_EXE}});
+        window_ = program_->WaitForWindow(20.0);
+        ASSERT_NE(window_, 0UL) << "no window appeared; output: " << program_->Output();
+        ASSERT_NO_FATAL_FAILURE(AwaitStartUpScreen());
+    }
+
+    void AwaitStartUpScreen() {
+        g_server->Xdotool({"windowfocus", "--sync", std::to_string(window_)});
+        // Start-up has drawn everything once the divider of the buttons, its last stroke, shows.
+        ASSERT_TRUE(WaitFor([&](const Picture& p) {
+            return At(p, 3, 3) == kBackgroundRgb && At(p, 440, 420) == kWhiteRgb;
+        })) << "the start-up screen never showed";
+    }
+
+    // The program's visible window, whoever started it; 0 when there is none.
+    unsigned long FindWindow(double timeout_s) const {
+        const auto start = std::chrono::steady_clock::now();
+        do {
+            const std::string out =
+                g_server->Xdotool({"search", "--onlyvisible", "--name", "^telvardiquosmena"});
+            if (!out.empty()) return std::stoul(out);
+            SleepMs(50);
+        } while (SecondsSince(start) < timeout_s);
+        return 0;
+    }
+
+    bool WaitFor(const std::function<bool(const Picture&)>& condition, double timeout_s = 5.0) {
+        const auto start = std::chrono::steady_clock::now();
+        for (;;) {
+            last_ = g_server->Grab(window_);
+            if (last_.width >= kScreenWidth && last_.height >= kScreenHeight && condition(last_))
+                return true;
+            if (SecondsSince(start) > timeout_s) return false;
+            SleepMs(30);
+        }
+    }
+
+    void Keys(std::initializer_list<std::string> keys) {
+        std::vector<std::string> args = {"key", "--delay", "120"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        g_server->Xdotool(args);
+    }
+
+    void MoveTo(int x, int y) {
+        const WindowPoint w = ToWindow(last_.width, last_.height, x, y);
+        g_server->Xdotool({"mousemove", "--window", std::to_string(window_), std::to_string(w.x),
+                           std::to_string(w.y)});
+    }
+
+    void Press(int x, int y, int held_ms = 300) {
+        MoveTo(x, y);
+        SleepMs(100);
+        g_server->Xdotool({"mousedown", "1"});
+        SleepMs(held_ms);
+        g_server->Xdotool({"mouseup", "1"});
+    }
+
+    std::string Title() const {
+        std::string name = g_server->Xdotool({"getwindowname", std::to_string(window_)});
+        while (!name.empty() && name.back() == '\n') name.pop_back();
+        return name;
+    }
+
+    bool TitleBecomes(const std::string& title, double timeout_s = 3.0) {
+        const auto start = std::chrono::steady_clock::now();
+        while (Title() != title) {
+            if (SecondsSince(start) > timeout_s) return false;
+            SleepMs(30);
+        }
+        return true;
+    }
+
+    void ExpectCleanExit() {
+        int status = -1;
+        ASSERT_TRUE(program_->WaitForExit(10.0, &status)) << "the program did not end";
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(program_->Output(), "") << "the program printed something";
+    }
+
+    std::unique_ptr<ProgramUnderTest> program_;
+    unsigned long window_ = 0;
+    Picture last_;
+};
+
+// The golden start-up screen: its attributes and its palette (the screen's at start-up).
+struct Golden {
+    std::vector<std::uint8_t> attributes;
+    std::array<std::uint32_t, 16> rgb{};
+};
+
+Golden ReadGolden() {
+    Golden golden;
+    const std::string path = std::string(TVQ_SOURCE_DIR) + "/tests/golden/startup_screen.png";
+    std::string error;
+    if (!ReadAttributesPng(path, golden.attributes, error)) {
+        ADD_FAILURE() << error;
+        return golden;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) != 0) {
+        image.format = PNG_FORMAT_RGB;
+        std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+        png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
+        // Each attribute's colour is wherever it shows first.
+        for (std::size_t i = 0; i < golden.attributes.size(); ++i) {
+            golden.rgb[golden.attributes[i] & 15] =
+                (std::uint32_t{rgb[3 * i]} << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i + 2];
+        }
+    }
+    return golden;
+}
+
+TEST_F(WindowsProgram, StartUpPictureIsTheDesktopsGoldenPointerAside) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_EQ(last_.width, kScreenWidth) << "a 1024 x 768 screen holds scale 1 only";
+    EXPECT_EQ(last_.height, kScreenHeight);
+    const Golden golden = ReadGolden();
+    ASSERT_EQ(golden.attributes.size(), std::size_t{kScreenWidth} * kScreenHeight);
+    int differing = 0;
+    int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const std::uint8_t attribute = golden.attributes[y * kScreenWidth + x];
+            if (At(last_, x, y) == golden.rgb[attribute]) continue;
+            ++differing;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    // The driver's arrow is drawn where the pointer is; nothing else may differ.
+    if (differing > 0) {
+        EXPECT_LE(right - left + 1, kPointerWidth) << differing << " pixels differ";
+        EXPECT_LE(bottom - top + 1, kPointerHeight) << differing << " pixels differ";
+    }
+    EXPECT_EQ(Title(), "telvardiquosmena — #000000");
+}
+
+TEST_F(WindowsProgram, GreenUpUpShowsInBarReadoutAndTitleThenEEnds) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Keys({"g", "Up", "Up"});
+    const std::uint32_t green2 = Rgb(MakePaletteColor(0, 2, 0));
+    EXPECT_TRUE(WaitFor([&](const Picture& p) {
+        return At(p, 120, 200) == green2 && ShowsText(p, 28, 6, "00       02      00", kTextRgb);
+    })) << "green bar or readout did not follow";
+    EXPECT_EQ(At(last_, 400, 100), green2) << "swatch shows the mix";
+    EXPECT_TRUE(ShowsText(last_, 26, 13, "GREEN", kSelectedRgb));
+    EXPECT_TRUE(TitleBecomes("telvardiquosmena — #000800")) << Title();
+    Keys({"e"});
+    ExpectCleanExit();
+}
+
+TEST_F(WindowsProgram, AltF1AndAltF9ReachTheProgramAndAltOrF10OpenNoMenu) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // Red is selected from the start.
+    Keys({"alt+F1", "alt+F1", "alt+F1", "alt+F9"});
+    EXPECT_TRUE(WaitFor([&](const Picture& p) {
+        return ShowsText(p, 28, 6, "00       00      02", kTextRgb);
+    })) << "Alt+F1 thrice and Alt+F9 once should leave red at 2";
+    // Alt alone and F10 would put a window into menu mode, which would eat the next key.
+    Keys({"alt", "Up", "F10", "Up"});
+    EXPECT_TRUE(WaitFor([&](const Picture& p) {
+        return ShowsText(p, 28, 6, "00       00      04", kTextRgb);
+    })) << "a key after Alt or F10 alone did not reach the program";
+}
+
+TEST_F(WindowsProgram, StripPressSetsALevelAndAHeldArrowRepeats) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // Level rows of the blue strip: y = 221 is level 31 under the pointer, so 32 afterwards.
+    Press(25, 221);
+    const std::uint32_t blue32 = Rgb(MakePaletteColor(0, 0, 32));
+    EXPECT_TRUE(WaitFor([&](const Picture& p) {
+        return ShowsText(p, 28, 6, "20       00      00", kTextRgb) && At(p, 60, 300) == blue32;
+    })) << "a press on the blue level rows did not set the level";
+    EXPECT_TRUE(ShowsText(last_, 26, 5, "BLUE", kSelectedRgb));
+    // Held on the red strip's "^", the button repeats: several steps up, not one.
+    Press(153, 388, 1500);
+    EXPECT_TRUE(WaitFor([&](const Picture& p) {
+        for (int level = 3; level < 64; ++level) {
+            const char digits[3] = {"0123456789ABCDEF"[level / 16], "0123456789ABCDEF"[level % 16],
+                                    0};
+            if (ShowsText(p, 28, 23, digits, kTextRgb)) return true;
+        }
+        return false;
+    })) << "a held button on the red arrow did not repeat";
+    // The driver draws its own arrow; the desktop's cursor is hidden over the picture.
+    MoveTo(300, 300);
+    SleepMs(200);
+    EXPECT_TRUE(g_server->CursorInvisible()) << "the desktop's cursor shows over the window";
+}
+
+TEST_F(WindowsProgram, ResetButtonResetsAndExitButtonEndsWithStatusZero) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Keys({"b", "Up", "Up", "Up"});
+    EXPECT_TRUE(WaitFor(
+        [&](const Picture& p) { return ShowsText(p, 28, 6, "03       00      00", kTextRgb); }));
+    Press(350, 420);  // "RESET  COLORS"
+    EXPECT_TRUE(WaitFor([&](const Picture& p) {
+        return ShowsText(p, 28, 6, "00       00      00", kTextRgb) && At(p, 60, 300) == 0u;
+    })) << "the reset button did not reset";
+    Press(500, 420);  // "EXIT TO DOS"
+    ExpectCleanExit();
+}
+
+TEST_F(WindowsProgram, AltF4EndsWithStatusZero) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Keys({"alt+F4"});
+    ExpectCleanExit();
+}
+
+TEST_F(WindowsProgram, TheCloseButtonEndsWithStatusZero) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    g_server->RequestClose(window_);
+    ExpectCleanExit();
+}
+
+TEST_F(WindowsProgram, LogOffEndsWithStatusZero) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    int status = -1;
+    g_server->Run({"wine", "wineboot", "--end-session"}, &status);
+    ExpectCleanExit();
+}
+
+TEST_F(WindowsProgram, CtrlCPutsTheMixOnTheClipboard) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Keys({"g", "Up", "ctrl+c"});
+    std::string clipboard;
+    const auto start = std::chrono::steady_clock::now();
+    while (clipboard != "#000400" && SecondsSince(start) < 5.0) {
+        clipboard = g_server->Run({"xclip", "-o", "-selection", "clipboard"});
+        SleepMs(50);
+    }
+    EXPECT_EQ(clipboard, "#000400");
+}
+
+TEST_F(WindowsProgram, InstallerInstallsPerUserItsShortcutStartsAndUninstallLeavesNothing) {
+    int status = -1;
+    g_server->Run({"wine", TVQ_WINDOWS_INSTALLER, "/S"}, &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "install status " << status;
+    EXPECT_TRUE(fs::exists(UserDir(kInstallDir) / "telvardiquosmena.exe"));
+    EXPECT_TRUE(fs::exists(UserDir(kInstallDir) / "uninstall.exe"));
+    ASSERT_TRUE(fs::exists(UserDir(kShortcut))) << "no Start-menu shortcut";
+    const std::string entry = g_server->Run({"wine", "reg", "query", kUninstallKey}, &status);
+    EXPECT_NE(entry.find("uninstall.exe\" /S"), std::string::npos) << entry;
+
+    // Wine's start opens the shortcut and returns; the program runs on by itself, holding
+    // every descriptor it was given (so not through Run, which reads its pipe to the end).
+    const std::string open = "DISPLAY=" + g_server->Display() + " wine start /unix '" +
+                             UserDir(kShortcut).string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(open.c_str()), 0);
+    window_ = FindWindow(20.0);
+    ASSERT_NE(window_, 0UL) << "the shortcut started no program";
+    ASSERT_NO_FATAL_FAILURE(AwaitStartUpScreen());
+    Keys({"e"});
+    const auto ending = std::chrono::steady_clock::now();
+    const std::vector<std::string> installedRunning = {
+        "pgrep", "-f", "Programs.telvardiquosmena.telvardiquosmena"};
+    while (SecondsSince(ending) < 10.0) {
+        g_server->Run(installedRunning, &status);
+        if (WEXITSTATUS(status) != 0) break;
+        SleepMs(100);
+    }
+    ASSERT_NE(WEXITSTATUS(status), 0) << "the installed program did not end on E";
+
+    g_server->Run({"wine", (UserDir(kInstallDir) / "uninstall.exe").string(), "/S"}, &status);
+    // The uninstaller runs on from a copy of itself, so that it can remove itself.
+    const auto start = std::chrono::steady_clock::now();
+    while (fs::exists(UserDir(kInstallDir)) && SecondsSince(start) < 10.0) SleepMs(100);
+    EXPECT_FALSE(fs::exists(UserDir(kInstallDir))) << "the program's folder stayed";
+    EXPECT_FALSE(fs::exists(UserDir(kShortcut))) << "the shortcut stayed";
+    g_server->Run({"wine", "reg", "query", kUninstallKey}, &status);
+    EXPECT_NE(WEXITSTATUS(status), 0) << "the uninstall entry stayed";
+}
+
+TEST_F(WindowsProgram, WithoutAWindowStopsWithOneLineAndStatusOne) {
+    // No display for Wine: the window cannot open (and neither can the message box saying so).
+    ProgramUnderTest program(*g_server, TVQ_WINE_LAUNCH,
+                             {{"TVQ_WINE_PROGRAM", TVQ_WINDOWS_EXE}, {"DISPLAY", ""}});
+    int status = -1;
+    ASSERT_TRUE(program.WaitForExit(20.0, &status));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string output = program.Output();
+    EXPECT_EQ(output.rfind("telvardiquosmena: cannot open the 640x480 window: ", 0), 0u) << output;
+    EXPECT_EQ(output.find('\n'), output.size() - 1) << "expected exactly one line: " << output;
+}
+
+}  // namespace
+}  // namespace tvq::e2e
