@@ -474,6 +474,9 @@ void Win32Host::Present(const std::uint32_t* argb) {
     if (dc == nullptr) return;
     Paint(dc);
     ReleaseDC(window, dc);
+    // Wine shows what was drawn when the thread next looks at its messages; look now.
+    MSG message{};
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
 }
 
 void Win32Host::Beep() {

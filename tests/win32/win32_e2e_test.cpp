@@ -368,6 +368,43 @@ TEST_F(WindowsProgram, InstallerInstallsPerUserItsShortcutStartsAndUninstallLeav
     EXPECT_NE(WEXITSTATUS(status), 0) << "the uninstall entry stayed";
 }
 
+// The session's ALSA device writes what is played into audio.raw (wine_session.sh).
+std::uintmax_t AudioBytes() {
+    std::error_code error;
+    const auto size =
+        fs::file_size(fs::path(std::getenv("WINEPREFIX")).parent_path() / "audio.raw", error);
+    return error ? 0 : size;
+}
+
+bool AudioOpen(pid_t pid) {
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::error_code ignored;
+        if (fs::read_symlink(fd.path(), ignored).filename() == "audio.raw") return true;
+    }
+    return false;
+}
+
+TEST_F(WindowsProgram, ABeepPlaysTheToneAndClosesTheAudioDeviceAfter) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_FALSE(AudioOpen(program_->Pid())) << "an audio stream is open before any beep";
+    const std::uintmax_t before = AudioBytes();
+    Keys({"Down"});  // red is at 0 already: a beep
+    const auto start = std::chrono::steady_clock::now();
+    bool opened = false;
+    while (!opened && SecondsSince(start) < 2.0) {
+        opened = AudioOpen(program_->Pid());
+        SleepMs(5);
+    }
+    EXPECT_TRUE(opened) << "the beep opened no audio stream";
+    while (AudioOpen(program_->Pid()) && SecondsSince(start) < 3.0) SleepMs(20);
+    EXPECT_FALSE(AudioOpen(program_->Pid())) << "the audio stream stayed open after the tone";
+    // 0.2 s of 16-bit samples at 48 kHz at least (Wine's mixer may write more channels).
+    EXPECT_GE(AudioBytes() - before, 19200u);
+    Keys({"e"});
+    ExpectCleanExit();
+}
+
 TEST_F(WindowsProgram, WithoutAWindowStopsWithOneLineAndStatusOne) {
     // No display for Wine: the window cannot open (and neither can the message box saying so).
     ProgramUnderTest program(*g_server, TVQ_WINE_LAUNCH,

@@ -4,8 +4,9 @@
 #   wine_session.sh run DIR CMD...    CMD in the session (its environment set)
 #   wine_session.sh stop DIR          ends the wineserver and everything Wine started
 # Wine writes nothing into the user's home (the prefix is DIR/prefix, no menu entries or file
-# associations), prints no debugging or sound-driver lines (ALSA plays into a null device),
-# and the prefix is made once a run, with an X server of its own that goes with wineboot.
+# associations) and prints no debugging or sound-driver lines: ALSA's default device writes
+# what is played into DIR/audio.raw, which a program holds open exactly while its audio
+# stream is. The prefix is made once a run, with an X server of its own for wineboot.
 set -eu
 command=$1
 dir=$2
@@ -20,7 +21,11 @@ case "$command" in
     "$0" stop "$dir" 2>/dev/null || true
     rm -rf "$dir"
     mkdir -p "$dir"
-    printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$ALSA_CONFIG_PATH"
+    cat >"$ALSA_CONFIG_PATH" <<CONF
+pcm.!default { type file slave.pcm "silent" file "$dir/audio.raw" format "raw" }
+pcm.silent { type null }
+ctl.!default { type hw card 0 }
+CONF
     # wineboot's desktop process ends with its X server; the programs' own displays start
     # a new one. Then a server that outlives every client until `stop`.
     xvfb-run -a wineboot -i >"$dir/wineboot.log" 2>&1
