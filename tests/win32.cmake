@@ -1,6 +1,10 @@
 # The Windows build under Wine (build-windows/, which `make test` builds first): its
 # cross-built unit tests through CTest's emulator, and the program and its installer end to
 # end in Xvfb. One Wine session a run (win32/wine_session.sh), set up and ended by a fixture.
+# Left out of the sanitizer build: what it tests is built by mingw-w64, not with the sanitizers.
+if(TVQ_SANITIZE)
+  return()
+endif()
 set(TVQ_WINDOWS_DIR ${PROJECT_SOURCE_DIR}/build-windows CACHE PATH "The Windows build to test")
 set(TVQ_WINE_SESSION ${CMAKE_BINARY_DIR}/test-output/wine)
 set(TVQ_WINE_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/win32/wine_session.sh)
