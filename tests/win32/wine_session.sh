@@ -11,6 +11,8 @@ set -eu
 command=$1
 dir=$2
 export WINEPREFIX="$dir/prefix"
+# The prefix's Desktop, Documents, Downloads ... link to folders of the home, made if missing.
+export HOME="$dir/home"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 export ALSA_CONFIG_PATH="$dir/asound.conf"
@@ -20,7 +22,7 @@ case "$command" in
   start)
     "$0" stop "$dir" 2>/dev/null || true
     rm -rf "$dir"
-    mkdir -p "$dir"
+    mkdir -p "$dir" "$HOME"
     cat >"$ALSA_CONFIG_PATH" <<CONF
 pcm.!default { type file slave.pcm "silent" file "$dir/audio.raw" format "raw" }
 pcm.silent { type null }
