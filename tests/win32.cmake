@@ -19,15 +19,15 @@ add_test(NAME windows.unit_tests
                  ${CMAKE_CTEST_COMMAND} --test-dir ${TVQ_WINDOWS_DIR}/tests --output-on-failure
                  --no-tests=error)
 
-find_package(X11 REQUIRED)
-add_executable(win32_e2e_tests win32/win32_e2e_test.cpp e2e/x_session.cpp)
-target_link_libraries(win32_e2e_tests PRIVATE device_testing X11::X11 X11::Xfixes PNG::PNG
-                      GTest::gtest GTest::gtest_main tvq_defaults)
+add_executable(win32_e2e_tests win32/win32_e2e_test.cpp)
+target_link_libraries(win32_e2e_tests PRIVATE e2e_support device_testing PNG::PNG GTest::gtest
+                      GTest::gtest_main tvq_defaults)
 target_include_directories(win32_e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(win32_e2e_tests PRIVATE
   TVQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   TVQ_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output"
-  TVQ_WINE_LAUNCH="${CMAKE_CURRENT_SOURCE_DIR}/win32/wine_launch.sh"
+  # What the suite starts: Wine, with the program named in TVQ_WINE_PROGRAM.
+  TVQ_PROGRAM_PATH="${CMAKE_CURRENT_SOURCE_DIR}/win32/wine_launch.sh"
   TVQ_WINDOWS_EXE="${TVQ_WINDOWS_DIR}/telvardiquosmena.exe"
   TVQ_WINDOWS_INSTALLER="${TVQ_WINDOWS_DIR}/telvardiquosmena-${PROJECT_VERSION}-setup.exe")
 # One process for the suite: its programs share one X server, as Wine's desktop wants.

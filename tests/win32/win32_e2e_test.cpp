@@ -20,8 +20,10 @@
 #include "device/graphics_screen.h"
 #include "device/machine/pointer_sprite.h"
 #include "device/testing/png_dump.h"
+#include "e2e/program_in_window.h"
 #include "e2e/screen_reading.h"
 #include "e2e/x_session.h"
+#include "support/failure_picture.h"
 
 namespace tvq::e2e {
 namespace {
@@ -71,14 +73,8 @@ protected:
     }
 
     void TearDown() override {
-        if (HasFailure() && !last_.rgb.empty()) {
-            fs::create_directories(TVQ_TEST_OUTPUT_DIR);
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            const std::string path =
-                std::string(TVQ_TEST_OUTPUT_DIR) + "/win32-" + info->name() + ".png";
-            last_.WritePng(path);
-            std::fprintf(stderr, "window picture written to %s\n", path.c_str());
-        }
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        KeepPictureOfFailure(last_, std::string("win32-") + info->name(), "window picture");
         if (program_ && program_->Running()) {
             Keys({"e"});
             int status = 0;
@@ -90,7 +86,7 @@ protected:
     // Starts the program and waits for its start-up screen.
     void Start() {
         program_ = std::make_unique<ProgramUnderTest>(
-            *g_server, TVQ_WINE_LAUNCH,
+            *g_server, TVQ_PROGRAM_PATH,
             std::map<std::string, std::string>{{"TVQ_WINE_PROGRAM", TVQ_WINDOWS_EXE}});
         window_ = program_->WaitForWindow(20.0);
         ASSERT_NE(window_, 0UL) << "no window appeared; output: " << program_->Output();
@@ -105,27 +101,15 @@ protected:
         })) << "the start-up screen never showed";
     }
 
-    // The program's visible window, whoever started it; 0 when there is none.
-    unsigned long FindWindow(double timeout_s) const {
-        const auto start = std::chrono::steady_clock::now();
-        do {
-            const std::string out =
-                g_server->Xdotool({"search", "--onlyvisible", "--name", "^telvardiquosmena"});
-            if (!out.empty()) return std::stoul(out);
-            SleepMs(50);
-        } while (SecondsSince(start) < timeout_s);
-        return 0;
-    }
-
+    // Grabs the window until the condition holds or the time is up.
     bool WaitFor(const std::function<bool(const Picture&)>& condition, double timeout_s = 5.0) {
-        const auto start = std::chrono::steady_clock::now();
-        for (;;) {
-            last_ = g_server->Grab(window_);
-            if (last_.width >= kScreenWidth && last_.height >= kScreenHeight && condition(last_))
-                return true;
-            if (SecondsSince(start) > timeout_s) return false;
-            SleepMs(30);
-        }
+        return WaitUntil(
+            [&] {
+                last_ = g_server->Grab(window_);
+                return last_.width >= kScreenWidth && last_.height >= kScreenHeight &&
+                       condition(last_);
+            },
+            timeout_s);
     }
 
     void Keys(std::initializer_list<std::string> keys) {
@@ -154,22 +138,11 @@ protected:
         return name;
     }
 
-    bool TitleBecomes(const std::string& title, double timeout_s = 3.0) {
-        const auto start = std::chrono::steady_clock::now();
-        while (Title() != title) {
-            if (SecondsSince(start) > timeout_s) return false;
-            SleepMs(30);
-        }
-        return true;
+    bool TitleBecomes(const std::string& title) {
+        return WaitUntil([&] { return Title() == title; }, 3.0);
     }
 
-    void ExpectCleanExit() {
-        int status = -1;
-        ASSERT_TRUE(program_->WaitForExit(10.0, &status)) << "the program did not end";
-        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_EQ(program_->Output(), "") << "the program printed something";
-    }
+    void ExpectCleanExit() { ExpectEndsCleanly(*program_, 10.0); }
 
     std::unique_ptr<ProgramUnderTest> program_;
     unsigned long window_ = 0;
@@ -271,14 +244,8 @@ TEST_F(WindowsProgram, StripPressSetsALevelAndAHeldArrowRepeats) {
     EXPECT_TRUE(ShowsText(last_, 26, 5, "BLUE", kSelectedRgb));
     // Held on the red strip's "^", the button repeats: several steps up, not one.
     Press(153, 388, 1500);
-    EXPECT_TRUE(WaitFor([&](const Picture& p) {
-        for (int level = 3; level < 64; ++level) {
-            const char digits[3] = {"0123456789ABCDEF"[level / 16], "0123456789ABCDEF"[level % 16],
-                                    0};
-            if (ShowsText(p, 28, 23, digits, kTextRgb)) return true;
-        }
-        return false;
-    })) << "a held button on the red arrow did not repeat";
+    EXPECT_TRUE(WaitFor([&](const Picture& p) { return ShownLevel(p, 23) >= 3; }))
+        << "a held button on the red arrow did not repeat";
     // The driver draws its own arrow; the desktop's cursor is hidden over the picture.
     MoveTo(300, 300);
     SleepMs(200);
@@ -321,11 +288,12 @@ TEST_F(WindowsProgram, CtrlCPutsTheMixOnTheClipboard) {
     ASSERT_NO_FATAL_FAILURE(Start());
     Keys({"g", "Up", "ctrl+c"});
     std::string clipboard;
-    const auto start = std::chrono::steady_clock::now();
-    while (clipboard != "#000400" && SecondsSince(start) < 5.0) {
-        clipboard = g_server->Run({"xclip", "-o", "-selection", "clipboard"});
-        SleepMs(50);
-    }
+    WaitUntil(
+        [&] {
+            clipboard = g_server->Run({"xclip", "-o", "-selection", "clipboard"});
+            return clipboard == "#000400";
+        },
+        5.0);
     EXPECT_EQ(clipboard, "#000400");
 }
 
@@ -344,25 +312,24 @@ TEST_F(WindowsProgram, InstallerInstallsPerUserItsShortcutStartsAndUninstallLeav
     const std::string open = "DISPLAY=" + g_server->Display() + " wine start /unix '" +
                              UserDir(kShortcut).string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(open.c_str()), 0);
-    window_ = FindWindow(20.0);
+    EXPECT_TRUE(WaitUntil([&] { return (window_ = g_server->ProgramWindow()) != 0; }, 20.0));
     ASSERT_NE(window_, 0UL) << "the shortcut started no program";
     ASSERT_NO_FATAL_FAILURE(AwaitStartUpScreen());
     Keys({"e"});
-    const auto ending = std::chrono::steady_clock::now();
     const std::vector<std::string> installedRunning = {
         "pgrep", "-f", "Programs.telvardiquosmena.telvardiquosmena"};
-    while (SecondsSince(ending) < 10.0) {
-        g_server->Run(installedRunning, &status);
-        if (WEXITSTATUS(status) != 0) break;
-        SleepMs(100);
-    }
-    ASSERT_NE(WEXITSTATUS(status), 0) << "the installed program did not end on E";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            g_server->Run(installedRunning, &status);
+            return WEXITSTATUS(status) != 0;
+        },
+        10.0))
+        << "the installed program did not end on E";
 
     g_server->Run({"wine", (UserDir(kInstallDir) / "uninstall.exe").string(), "/S"}, &status);
     // The uninstaller runs on from a copy of itself, so that it can remove itself.
-    const auto start = std::chrono::steady_clock::now();
-    while (fs::exists(UserDir(kInstallDir)) && SecondsSince(start) < 10.0) SleepMs(100);
-    EXPECT_FALSE(fs::exists(UserDir(kInstallDir))) << "the program's folder stayed";
+    EXPECT_TRUE(WaitUntil([&] { return !fs::exists(UserDir(kInstallDir)); }, 10.0))
+        << "the program's folder stayed";
     EXPECT_FALSE(fs::exists(UserDir(kShortcut))) << "the shortcut stayed";
     g_server->Run({"wine", "reg", "query", kUninstallKey}, &status);
     EXPECT_NE(WEXITSTATUS(status), 0) << "the uninstall entry stayed";
@@ -390,15 +357,10 @@ TEST_F(WindowsProgram, ABeepPlaysTheToneAndClosesTheAudioDeviceAfter) {
     EXPECT_FALSE(AudioOpen(program_->Pid())) << "an audio stream is open before any beep";
     const std::uintmax_t before = AudioBytes();
     Keys({"Down"});  // red is at 0 already: a beep
-    const auto start = std::chrono::steady_clock::now();
-    bool opened = false;
-    while (!opened && SecondsSince(start) < 2.0) {
-        opened = AudioOpen(program_->Pid());
-        SleepMs(5);
-    }
-    EXPECT_TRUE(opened) << "the beep opened no audio stream";
-    while (AudioOpen(program_->Pid()) && SecondsSince(start) < 3.0) SleepMs(20);
-    EXPECT_FALSE(AudioOpen(program_->Pid())) << "the audio stream stayed open after the tone";
+    EXPECT_TRUE(WaitUntil([&] { return AudioOpen(program_->Pid()); }, 2.0))
+        << "the beep opened no audio stream";
+    EXPECT_TRUE(WaitUntil([&] { return !AudioOpen(program_->Pid()); }, 2.0))
+        << "the audio stream stayed open after the tone";
     // 0.2 s of 16-bit samples at 48 kHz at least (Wine's mixer may write more channels).
     EXPECT_GE(AudioBytes() - before, 19200u);
     Keys({"e"});
@@ -407,7 +369,7 @@ TEST_F(WindowsProgram, ABeepPlaysTheToneAndClosesTheAudioDeviceAfter) {
 
 TEST_F(WindowsProgram, WithoutAWindowStopsWithOneLineAndStatusOne) {
     // No display for Wine: the window cannot open (and neither can the message box saying so).
-    ProgramUnderTest program(*g_server, TVQ_WINE_LAUNCH,
+    ProgramUnderTest program(*g_server, TVQ_PROGRAM_PATH,
                              {{"TVQ_WINE_PROGRAM", TVQ_WINDOWS_EXE}, {"DISPLAY", ""}});
     int status = -1;
     ASSERT_TRUE(program.WaitForExit(20.0, &status));
