@@ -203,6 +203,10 @@ TEST_F(WindowsProgram, StartUpPictureIsTheDesktopsGoldenPointerAside) {
         EXPECT_LE(bottom - top + 1, kPointerHeight) << differing << " pixels differ";
     }
     EXPECT_EQ(Title(), "telvardiquosmena — #000000");
+    // The window's icon, from the program's resources, reaches the desktop.
+    const std::string icon =
+        g_server->Run({"xprop", "-id", std::to_string(window_), "_NET_WM_ICON"});
+    EXPECT_NE(icon.find("Icon (32 x 32)"), std::string::npos) << icon.substr(0, 200);
 }
 
 TEST_F(WindowsProgram, GreenUpUpShowsInBarReadoutAndTitleThenEEnds) {
