@@ -51,11 +51,17 @@ private:
 
 const ::testing::Environment* const kDisplay = ::testing::AddGlobalTestEnvironment(new WineDisplay);
 
-// The user's folders in the session's prefix.
+// The user's folders in the session's prefix: Wine names the one user's folder after the
+// account it runs as; the other is Public.
 fs::path UserDir(const std::string& below) {
     const char* prefix = std::getenv("WINEPREFIX");
-    const std::string user = std::getenv("USER") != nullptr ? std::getenv("USER") : "root";
-    return fs::path(prefix != nullptr ? prefix : "") / "drive_c/users" / user / below;
+    const fs::path users = fs::path(prefix != nullptr ? prefix : "") / "drive_c/users";
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(users, error)) {
+        if (entry.is_directory() && entry.path().filename() != "Public")
+            return entry.path() / below;
+    }
+    return users / "?" / below;
 }
 
 const std::string kInstallDir = "AppData/Local/Programs/telvardiquosmena";
