@@ -37,7 +37,8 @@ XvfbServer* g_server = nullptr;
 class WineDisplay : public ::testing::Environment {
 public:
     void SetUp() override {
-        server_ = std::make_unique<XvfbServer>(1024, 768);
+        // Full HD holds the picture at scale 2 with the window's frame.
+        server_ = std::make_unique<XvfbServer>(1920, 1080);
         g_server = server_.get();
     }
     void TearDown() override {
@@ -186,8 +187,18 @@ Golden ReadGolden() {
 
 TEST_F(WindowsProgram, StartUpPictureIsTheDesktopsGoldenPointerAside) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    EXPECT_EQ(last_.width, kScreenWidth) << "a 1024 x 768 screen holds scale 1 only";
-    EXPECT_EQ(last_.height, kScreenHeight);
+    ASSERT_EQ(last_.width, 2 * kScreenWidth) << "1920 x 1080 holds scale 2";
+    ASSERT_EQ(last_.height, 2 * kScreenHeight);
+    // Nearest neighbour: each screen pixel is a 2 x 2 square of one colour.
+    int blurred = 0;
+    for (int y = 0; y < last_.height; y += 2) {
+        for (int x = 0; x < last_.width; x += 2) {
+            const std::uint32_t c = last_.At(x, y);
+            if (last_.At(x + 1, y) != c || last_.At(x, y + 1) != c || last_.At(x + 1, y + 1) != c)
+                ++blurred;
+        }
+    }
+    EXPECT_EQ(blurred, 0) << "screen pixels not drawn as whole squares";
     const Golden golden = ReadGolden();
     ASSERT_EQ(golden.attributes.size(), std::size_t{kScreenWidth} * kScreenHeight);
     int differing = 0;
@@ -213,6 +224,22 @@ TEST_F(WindowsProgram, StartUpPictureIsTheDesktopsGoldenPointerAside) {
     const std::string icon =
         g_server->Run({"xprop", "-id", std::to_string(window_), "_NET_WM_ICON"});
     EXPECT_NE(icon.find("Icon (32 x 32)"), std::string::npos) << icon.substr(0, 200);
+}
+
+TEST_F(WindowsProgram, AResizedWindowShowsTheLargestWholeScaleLetterboxedAndMapsPresses) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    g_server->Xdotool({"windowsize", "--sync", std::to_string(window_), "900", "700"});
+    // Scale 1 now, centred: black bars of 130 px left and right, 110 px above and below.
+    EXPECT_TRUE(WaitFor([&](const Picture& p) {
+        return p.width == 900 && p.height == 700 && p.At(129, 350) == 0u &&
+               p.At(130, 350) == kBackgroundRgb && p.At(450, 109) == 0u &&
+               p.At(450, 110) == kBackgroundRgb;
+    })) << "no letterboxed scale 1 after the resize";
+    EXPECT_TRUE(ShowsText(last_, 28, 6, "00       00      00", kTextRgb));
+    Press(90, 221);  // green strip, level 31 under the pointer
+    EXPECT_TRUE(WaitFor([&](const Picture& p) {
+        return ShowsText(p, 28, 6, "00       20      00", kTextRgb);
+    })) << "a press in the letterboxed picture did not land on the green level rows";
 }
 
 TEST_F(WindowsProgram, GreenUpUpShowsInBarReadoutAndTitleThenEEnds) {
