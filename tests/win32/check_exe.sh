@@ -1,6 +1,7 @@
 #!/bin/sh
 # check_exe.sh BUILD_DIR VERSION: the Windows build is one .exe of at most 400 KB that imports
-# only Windows' own DLLs, and the .zip holds that .exe alone.
+# only Windows' own DLLs, carries the project's version and a per-monitor (v2) DPI-aware
+# manifest in its resources, and the .zip holds that .exe alone.
 set -eu
 dir=$1
 version=$2
@@ -21,6 +22,15 @@ for dll in $imports; do
     *) echo "$exe imports $dll.dll, which Windows does not bring" >&2; exit 1 ;;
   esac
 done
+# The version block's strings are UTF-16; the manifest is UTF-8 text.
+if ! strings -el "$exe" | grep -qx "$version"; then
+  echo "$exe has no version $version in its resources" >&2
+  exit 1
+fi
+if ! strings "$exe" | grep -q "<dpiAwareness[^>]*>PerMonitorV2</dpiAwareness>"; then
+  echo "$exe has no per-monitor v2 DPI awareness in its manifest" >&2
+  exit 1
+fi
 listing=$(cd "$dir" && cmake -E tar tf "telvardiquosmena-$version-windows-x64.zip")
 expected="telvardiquosmena/
 telvardiquosmena/telvardiquosmena.exe"
