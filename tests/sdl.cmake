@@ -1,5 +1,5 @@
 # The SDL host under SDL's dummy drivers.
-tvq_add_test(sdl_tests
+tvq_add_test(sdl_tests REAL_TIME
   SOURCES
     sdl/sdl_keys_test.cpp
     sdl/local_time_test.cpp
