@@ -35,7 +35,7 @@ package: run-build
 # Everything: the program, its tests and benchmarks, the page; then every test.
 test:
 	@scripts/install-deps test
-	@cmake --preset release >/dev/null
+	@cmake --preset release -DTVQ_WEB_DIR=$(abspath $(WEB_DIR)) >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@$(MAKE) web-build
 	@ctest --preset release -j $(JOBS)

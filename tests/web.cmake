@@ -7,15 +7,22 @@ tvq_add_test(web_keys_tests
 # The site is built by emscripten, never with sanitizers; the sanitizer build has nothing to
 # add to it.
 if(NOT TVQ_SANITIZE)
-  set(TVQ_WEB_SITE ${PROJECT_SOURCE_DIR}/build-web/site CACHE PATH
-      "The web site the browser tests load (make web builds it)")
+  # The web build these tests belong to (the web preset's binary directory unless told).
+  set(TVQ_WEB_DIR ${PROJECT_SOURCE_DIR}/build-web CACHE PATH
+      "The web build whose site/ the browser tests load (make web builds it)")
+  unset(TVQ_WEB_SITE CACHE)
   find_program(TVQ_NODE node)
   if(TVQ_NODE)
     add_test(NAME web_browser_tests
-      COMMAND ${TVQ_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/browser_test.mjs ${TVQ_WEB_SITE}
+      COMMAND ${TVQ_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/browser_test.mjs ${TVQ_WEB_DIR}/site
               ${CMAKE_CURRENT_SOURCE_DIR}/golden ${CMAKE_BINARY_DIR}/generated/font_cp437.cpp)
-    # 77: the site, the driver or the browser is missing (make test provides all three).
+    # 77: the site, the driver or the browser is missing (make test provides all three);
+    # under CI (CI set) that is a failure instead.
     set_tests_properties(web_browser_tests PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  elseif(DEFINED ENV{CI})
+    # Under CI a test that cannot run fails; it is never left out unseen.
+    add_test(NAME web_browser_tests COMMAND ${CMAKE_COMMAND} -E false)
+    message(WARNING "node not found: web_browser_tests fails")
   else()
     message(STATUS "node not found: the browser tests are left out")
   endif()

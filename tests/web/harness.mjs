@@ -10,14 +10,17 @@ import zlib from 'node:zlib';
 export const kWidth = 640;
 export const kHeight = 480;
 
-// Skip (CTest's SKIP_RETURN_CODE) rather than fail when the pieces are not there.
-export const kSkip = 77;
+// A missing piece (the site, the driver, the browser) skips the test (CTest's
+// SKIP_RETURN_CODE) on a developer's machine; under CI (CI set) it fails, so that a run that
+// tested nothing cannot pass.
+export const kUnderCi = Boolean(process.env.CI);
+export const kSkip = kUnderCi ? 1 : 77;
 
 export async function loadPuppeteer() {
   try {
     return (await import('puppeteer-core')).default;
   } catch (e) {
-    console.error('puppeteer-core is not installed (run scripts/install-deps): ' + e.message);
+    console.error('puppeteer-core is not installed (run scripts/install-deps test): ' + e.message);
     process.exit(kSkip);
   }
 }
