@@ -28,6 +28,12 @@ if(NOT TVQ_SANITIZE)
       # under CI (CI set) that is a failure instead.
       set_tests_properties(${name} PROPERTIES ENVIRONMENT TVQ_BROWSER=${browser}
                            SKIP_RETURN_CODE 77 TIMEOUT 300)
+      # 30 s of seeded random input without E or EXIT TO DOS must leave the program running
+      # (make web-storm runs 5 minutes).
+      add_test(NAME web_storm_${browser}
+        COMMAND ${TVQ_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/storm.mjs ${site} 30 1)
+      set_tests_properties(web_storm_${browser} PROPERTIES ENVIRONMENT TVQ_BROWSER=${browser}
+                           SKIP_RETURN_CODE 77 TIMEOUT 180)
     endforeach()
   elseif(DEFINED ENV{CI})
     # Under CI a test that cannot run fails; it is never left out unseen.
