@@ -60,6 +60,7 @@ web-run: web
 	@cd $(WEB_DIR)/site && exec python3 -m http.server 8000 --bind 127.0.0.1
 
 web-bench: web
+	@scripts/install-deps test
 	@node tests/web/measure.mjs $(WEB_DIR)/site
 
 # Five minutes of seeded random input on the page in Chromium and Firefox at once, never E nor

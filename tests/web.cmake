@@ -34,6 +34,11 @@ if(NOT TVQ_SANITIZE)
         COMMAND ${TVQ_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/storm.mjs ${site} 30 1)
       set_tests_properties(web_storm_${browser} PROPERTIES ENVIRONMENT TVQ_BROWSER=${browser}
                            SKIP_RETURN_CODE 77 TIMEOUT 180)
+      # axe-core's rules on the running page and after the end: no violation.
+      add_test(NAME web_axe_${browser}
+        COMMAND ${TVQ_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/axe_test.mjs ${site})
+      set_tests_properties(web_axe_${browser} PROPERTIES ENVIRONMENT TVQ_BROWSER=${browser}
+                           SKIP_RETURN_CODE 77 TIMEOUT 120)
     endforeach()
   elseif(DEFINED ENV{CI})
     # Under CI a test that cannot run fails; it is never left out unseen.

@@ -55,23 +55,36 @@ export function findFirefox() {
   return process.env.TVQ_FIREFOX || onPath('firefox-esr') || '/usr/bin/firefox-esr';
 }
 
-// Serves the site folder on 127.0.0.1 at a free port; records every path asked for.
-export async function serveSite(siteDir) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+// Serves the site folder on 127.0.0.1 at a free port; records every path asked for. With
+// `cacheable` the browser may keep what it fetched (for warm loads); else nothing is kept.
+export async function serveSite(siteDir, { cacheable = false } = {}) {
+  const types = {
+    '.html': 'text/html',
+    '.js': 'text/javascript',
+    '.mjs': 'text/javascript',
+    '.wasm': 'application/wasm',
+    '.css': 'text/css',
+    '.json': 'application/json',
+    '.webmanifest': 'application/manifest+json',
+    '.png': 'image/png',
+    '.svg': 'image/svg+xml',
+    '.ico': 'image/x-icon',
+  };
   const requested = [];
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     requested.push(url.pathname);
     const name = url.pathname === '/' ? 'index.html' : url.pathname.slice(1);
-    const file = path.join(siteDir, name);
-    if (name.includes('/') || name.includes('..') || !fs.existsSync(file)) {
+    const root = path.resolve(siteDir);
+    const file = path.resolve(root, decodeURIComponent(name));
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404);
       response.end();
       return;
     }
     response.writeHead(200, {
       'Content-Type': types[path.extname(name)] || 'application/octet-stream',
-      'Cache-Control': 'no-store',
+      'Cache-Control': cacheable ? 'max-age=3600' : 'no-store',
     });
     response.end(fs.readFileSync(file));
   });
