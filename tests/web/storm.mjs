@@ -192,11 +192,14 @@ let picture = await shownPicture();
   // The stage narrows by 300 px and, before the program has read its new size and moved the
   // picture, a quick click lands on RESET COLORS as shown: it resets, and ends nothing (read
   // with the new size, it would be on EXIT TO DOS).
-  await page.evaluate((p) => {
+  await page.evaluate(() => {
     const stage = document.getElementById('stage');
     const right = stage.style.right;
     stage.style.right = '300px';
     window.dispatchEvent(new Event('resize'));
+    // Where the picture is shown now, whether the page has moved it already or not.
+    const r = document.getElementById('screen').getBoundingClientRect();
+    const p = { x: r.left + (350.5 * r.width) / 640, y: r.top + (420.5 * r.height) / 480 };
     const send = (buttons) =>
       stage.dispatchEvent(new PointerEvent('pointermove', { clientX: p.x, clientY: p.y, buttons, bubbles: true, pointerId: 1 }));
     send(0);
@@ -204,7 +207,7 @@ let picture = await shownPicture();
     send(0);
     stage.style.right = right;
     setTimeout(() => window.dispatchEvent(new Event('resize')), 300);
-  }, at(350, 420));
+  });
   await sleep(600);
   if (await page.evaluate(() => window.tvqStorm.ended)) {
     console.log('FAIL a quick click on RESET COLORS as shown, just after a resize, ended the program');
