@@ -232,6 +232,16 @@ function randomPoint() {
   if (chance(0.8)) return inside(picture.left + random() * picture.width, picture.top + random() * picture.height);
   return inside(random() * picture.innerWidth, random() * picture.innerHeight);
 }
+// Presses and touches go to the picture and the room around it alone: the page's own
+// controls (an "Exit" button among them) and the keyboard focus they take are the browser
+// tests' business.
+async function pressable(x, y) {
+  return page.evaluate((x, y) => {
+    const stage = document.getElementById('stage');
+    const under = document.elementFromPoint(x, y);
+    return under !== null && stage.contains(under) && under.closest('button, a, input, select, textarea, [role="button"], [tabindex]:not(#screen)') === null;
+  }, x, y);
+}
 function anyHeld() {
   return heldButtons.size > 0 || touching !== null;
 }
@@ -281,7 +291,7 @@ async function pointerStep(roll) {
       ++counts.release;
     } else if (!overExit(picture, mouse.x, mouse.y)) {
       const button = pick(kButtons);
-      if (heldButtons.has(button)) return;
+      if (heldButtons.has(button) || !(await pressable(mouse.x, mouse.y))) return;
       await page.mouse.down({ button });
       heldButtons.add(button);
       ++counts.press;
@@ -300,7 +310,7 @@ async function pointerStep(roll) {
       }
     } else {
       const target = randomPoint();
-      if (overExit(picture, target.x, target.y) || heldButtons.size) return;
+      if (overExit(picture, target.x, target.y) || heldButtons.size || !(await pressable(target.x, target.y))) return;
       if (chance(0.5)) {
         await page.touchscreen.tap(target.x, target.y);
       } else {
