@@ -372,9 +372,11 @@ export function processTree(rootPid) {
   return all;
 }
 
+let clockTicks = 0;
 // User + system CPU seconds of the processes (those that still exist).
 export function cpuSeconds(pids) {
-  const ticks = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
+  if (!clockTicks) clockTicks = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
+  const ticks = clockTicks;
   let total = 0;
   for (const pid of pids) {
     try {

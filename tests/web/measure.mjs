@@ -164,13 +164,16 @@ console.log(`key -> next animation frame after it: ${summary(toShown)}`);
 
 // Idle CPU of every process of the browser, the program waiting for keys, then the floor,
 // then a blank page, in the same browser.
+// A process that ends meanwhile takes its time with it, and one that starts brings all of
+// its own: each is counted by its own difference.
 async function idleCpu(rootPid, seconds = 10) {
-  const pids = processTree(rootPid);
-  const start = cpuSeconds(pids);
+  const before = new Map(processTree(rootPid).map((pid) => [pid, cpuSeconds([pid])]));
   const t0 = process.hrtime.bigint();
   await sleep(seconds * 1000);
   const elapsed = Number(process.hrtime.bigint() - t0) / 1e9;
-  return ((cpuSeconds(processTree(rootPid)) - start) / elapsed) * 100;
+  let used = 0;
+  for (const pid of processTree(rootPid)) used += cpuSeconds([pid]) - (before.get(pid) || 0);
+  return (used / elapsed) * 100;
 }
 await page.close();
 const idle = {};
