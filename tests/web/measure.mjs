@@ -139,6 +139,26 @@ await page.evaluate(() => {
   window.tvqKeys = [];
   window.addEventListener('keydown', (e) => window.tvqKeys.push(e.timeStamp), true);
 });
+// The program's 0.1 s pause after each step reads the clock, and each read sleeps first: the
+// pause is the time from the end of the first of those sleeps to the end of the last.
+await page.evaluate(() => {
+  const host = Module.tvq;
+  const sleep = host.sleep;
+  const wait = host.wait;
+  window.tvqPauses = [];
+  let first = -1;
+  let last = -1;
+  host.sleep = (duration) =>
+    sleep(duration).then(() => {
+      last = performance.now();
+      if (first < 0) first = last;
+    });
+  host.wait = (timeout) => {
+    if (first >= 0) window.tvqPauses.push(last - first);
+    first = -1;
+    return wait(timeout);
+  };
+});
 const toPresent = [];
 const toShown = [];
 let before = await canvasPixels(page);
@@ -161,6 +181,8 @@ for (let i = 0; i < presses; ++i) {
 }
 console.log(`key -> changed canvas (present): ${summary(toPresent)} over ${presses} presses`);
 console.log(`key -> next animation frame after it: ${summary(toShown)}`);
+const pauses = await page.evaluate(() => window.tvqPauses);
+if (pauses.length) console.log(`the 0.1 s pause (first to last clock read): ${summary(pauses)} over ${pauses.length} steps`);
 
 // Idle CPU of every process of the browser, the program waiting for keys, then the floor,
 // then a blank page, in the same browser.
