@@ -233,8 +233,15 @@ function randomPoint() {
   return inside(random() * picture.innerWidth, random() * picture.innerHeight);
 }
 // Presses and touches go to the picture and the room around it alone: the page's own
-// controls (an "Exit" button among them) and the keyboard focus they take are the browser
-// tests' business.
+// controls (an "Exit" button among them) are the browser tests' business.
+const kActivationKeys = new Set(['Enter', 'Space', 'NumpadEnter']);
+async function focusOnExit() {
+  return page.evaluate(() => {
+    const focused = document.activeElement;
+    if (!focused || focused.id === 'screen' || focused === document.body) return false;
+    return /^\s*exit/i.test(focused.getAttribute('aria-label') || focused.textContent || '');
+  });
+}
 async function pressable(x, y) {
   return page.evaluate((x, y) => {
     const stage = document.getElementById('stage');
@@ -289,7 +296,8 @@ async function pointerStep(roll) {
       await page.mouse.up({ button });
       heldButtons.delete(button);
       ++counts.release;
-    } else if (!overExit(picture, mouse.x, mouse.y)) {
+    } else if (!overExit(picture, mouse.x, mouse.y) && mouse.x < picture.innerWidth && mouse.y < picture.innerHeight) {
+      // (A window that shrank under the pointer leaves it outside until it moves.)
       const button = pick(kButtons);
       if (heldButtons.has(button) || !(await pressable(mouse.x, mouse.y))) return;
       await page.mouse.down({ button });
@@ -327,6 +335,9 @@ async function step() {
   if (roll < 0.34) {
     // A key, alone or with modifiers; now and then held across other events.
     const key = pick(kKeys);
+    // Enter and Space work the page's control that has the keyboard focus (Escape and Tab
+    // take it there): never its Exit.
+    if (kActivationKeys.has(key) && (await focusOnExit())) return;
     let modifiers = kModifiers.filter((m) => chance(0.12));
     if (!kCtrlKeys.has(key) || modifiers.includes('Alt')) modifiers = modifiers.filter((m) => m !== 'Control');
     for (const m of modifiers) await page.keyboard.down(m);
