@@ -1,15 +1,16 @@
 // A seeded random storm on the page: keys (with Shift, Alt, Ctrl, layouts' own characters),
 // mouse moves and presses of every button, touches, resizes, devicePixelRatio changes, focus
-// and visibility changes; but never E, and never a button held over EXIT TO DOS as the
-// picture shows it. The program must still run afterwards and obey Z, G, Up, Up, Up.
+// and visibility changes; but never E, never a button held over EXIT TO DOS as the picture
+// shows it, never the page's own Exit control. The program must still run afterwards and obey
+// Z, G, Up, Up, Up, then E.
 //
 //   node tests/web/storm.mjs <site dir> [seconds] [seed]
 //
 // TVQ_BROWSER picks the browser (chromium, the default, or firefox). Exits 0 when the
 // program held, 1 when it ended or failed, 77 (skipped; a failure under CI) when the site,
 // the driver or the browser is missing. On an end it prints the events the program read last,
-// each with the screen pixel the program's own mapping gives it and the pixel under it in the
-// picture as shown.
+// a pointer event with the numbers the page sent and the picture pixel under it as shown when
+// it came.
 import fs from 'node:fs';
 import path from 'node:path';
 
