@@ -7,7 +7,7 @@ MAKEFLAGS += --no-print-directory
 BUILD_DIR := build
 WEB_DIR := build-web
 
-.PHONY: all run test asan fuzz fuzz-bytes bench format format-check clean web web-run web-bench \
+.PHONY: all run test asan fuzz fuzz-bytes bench format format-check clean web web-run web-bench web-storm \
         install package native-generators windows windows-package
 
 all: run-build
@@ -35,7 +35,7 @@ package: run-build
 # Everything: the program, its tests and benchmarks, the page; then every test.
 test:
 	@scripts/install-deps test
-	@cmake --preset release >/dev/null
+	@cmake --preset release -DTVQ_WEB_DIR=$(abspath $(WEB_DIR)) >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@$(MAKE) web-build
 	@$(MAKE) windows-test-build
@@ -84,7 +84,18 @@ web-run: web
 	@cd $(WEB_DIR)/site && exec python3 -m http.server 8000 --bind 127.0.0.1
 
 web-bench: web
+	@scripts/install-deps test
 	@node tests/web/measure.mjs $(WEB_DIR)/site
+
+# Five minutes of seeded random input on the page in Chromium and Firefox at once, never E nor
+# EXIT TO DOS: the program must hold (STORM_SECONDS and STORM_SEED change the run).
+STORM_SECONDS ?= 300
+STORM_SEED ?= 1
+web-storm: web
+	@scripts/install-deps test
+	@TVQ_BROWSER=chromium node tests/web/storm.mjs $(WEB_DIR)/site $(STORM_SECONDS) $(STORM_SEED) & c=$$!; \
+	  TVQ_BROWSER=firefox node tests/web/storm.mjs $(WEB_DIR)/site $(STORM_SECONDS) $(STORM_SEED); f=$$?; \
+	  wait $$c && test $$f -eq 0
 
 asan:
 	@scripts/install-deps test

@@ -1,5 +1,6 @@
 # The browser home: its key translation here, and the site that `make web` builds in headless
-# Chromium (tests/web/browser_test.mjs, with puppeteer-core from tests/web/package-lock.json).
+# Chromium and Firefox (tests/web/browser_test.mjs, with puppeteer-core from
+# tests/web/package-lock.json).
 tvq_add_test(web_keys_tests
   SOURCES web/web_keys_test.cpp ${PROJECT_SOURCE_DIR}/device/web/web_keys.cpp
   LIBS device_machine)
@@ -7,15 +8,42 @@ tvq_add_test(web_keys_tests
 # The site is built by emscripten, never with sanitizers; the sanitizer build has nothing to
 # add to it.
 if(NOT TVQ_SANITIZE)
-  set(TVQ_WEB_SITE ${PROJECT_SOURCE_DIR}/build-web/site CACHE PATH
-      "The web site the browser tests load (make web builds it)")
+  # The web build these tests belong to (the web preset's binary directory unless told).
+  set(TVQ_WEB_DIR ${PROJECT_SOURCE_DIR}/build-web CACHE PATH
+      "The web build whose site/ the browser tests load (make web builds it)")
+  unset(TVQ_WEB_SITE CACHE)
+  set(site ${TVQ_WEB_DIR}/site)
   find_program(TVQ_NODE node)
   if(TVQ_NODE)
-    add_test(NAME web_browser_tests
-      COMMAND ${TVQ_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/browser_test.mjs ${TVQ_WEB_SITE}
-              ${CMAKE_CURRENT_SOURCE_DIR}/golden ${CMAKE_BINARY_DIR}/generated/font_cp437.cpp)
-    # 77: the site, the driver or the browser is missing (make test provides all three).
-    set_tests_properties(web_browser_tests PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+    # One run a browser; the driver picks the browser from TVQ_BROWSER.
+    foreach(browser chromium firefox)
+      set(name web_browser_tests_${browser})
+      if(browser STREQUAL chromium)
+        set(name web_browser_tests)
+      endif()
+      add_test(NAME ${name}
+        COMMAND ${TVQ_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/browser_test.mjs ${site}
+                ${CMAKE_CURRENT_SOURCE_DIR}/golden ${CMAKE_BINARY_DIR}/generated/font_cp437.cpp)
+      # 77: the site, the driver or the browser is missing (make test provides all three);
+      # under CI (CI set) that is a failure instead.
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT TVQ_BROWSER=${browser}
+                           SKIP_RETURN_CODE 77 TIMEOUT 300)
+      # 30 s of seeded random input without E or EXIT TO DOS must leave the program running
+      # (make web-storm runs 5 minutes).
+      add_test(NAME web_storm_${browser}
+        COMMAND ${TVQ_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/storm.mjs ${site} 30 1)
+      set_tests_properties(web_storm_${browser} PROPERTIES ENVIRONMENT TVQ_BROWSER=${browser}
+                           SKIP_RETURN_CODE 77 TIMEOUT 180)
+      # axe-core's rules on the running page and after the end: no violation.
+      add_test(NAME web_axe_${browser}
+        COMMAND ${TVQ_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/axe_test.mjs ${site})
+      set_tests_properties(web_axe_${browser} PROPERTIES ENVIRONMENT TVQ_BROWSER=${browser}
+                           SKIP_RETURN_CODE 77 TIMEOUT 120)
+    endforeach()
+  elseif(DEFINED ENV{CI})
+    # Under CI a test that cannot run fails; it is never left out unseen.
+    add_test(NAME web_browser_tests COMMAND ${CMAKE_COMMAND} -E false)
+    message(WARNING "node not found: web_browser_tests fails")
   else()
     message(STATUS "node not found: the browser tests are left out")
   endif()

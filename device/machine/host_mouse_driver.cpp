@@ -12,8 +12,11 @@ void HostMouseDriver::Interrupt(std::int16_t interruptNumber, const MouseRegs& i
     screen_.Service();
     const MachineScreen::HostPointer& host = screen_.Pointer();
     // Only a real move places the pointer, so the reset's centring holds until the hand
-    // moves the mouse.
-    if (host.moves != seenMoves_) {
+    // moves the mouse. A tap not yet reported holds the pointer where it was made; the moves
+    // after it place the pointer once it is spent.
+    if (host.taps != 0) {
+        driver_.HostMoved(host.tapX, host.tapY);
+    } else if (host.moves != seenMoves_) {
         seenMoves_ = host.moves;
         driver_.HostMoved(host.x, host.y);
     }

@@ -269,7 +269,11 @@ void MachineScreen::ButtonUp(int buttonBit) {
     pointerUnreported_ = true;
     // A release in the same batch as its press would leave nothing for the driver to see:
     // such a tap is kept until a status read reports it.
-    pointer_.taps |= buttonBit & pressedThisPump_;
+    if ((buttonBit & pressedThisPump_) != 0) {
+        pointer_.taps |= buttonBit & pressedThisPump_;
+        pointer_.tapX = pointer_.x;
+        pointer_.tapY = pointer_.y;
+    }
     pressedThisPump_ &= ~buttonBit;
     pointer_.buttons &= ~buttonBit;
 }

@@ -83,6 +83,10 @@ public:
         // Buttons pressed and released within one batch of host events (a touchpad tap, a
         // synthetic click): they count as held until a status read has reported them once.
         int taps = 0;
+        // Where the last tap was let go: the status read reports it there, not wherever the
+        // pointer went after it in the same batch.
+        int tapX = 0;
+        int tapY = 0;
         std::uint64_t moves = 0;  // bumped whenever the host reports a position
     };
     // Pumps events and presents, rate-limited like every other call.

@@ -39,7 +39,7 @@ enum EventKind {
     kNoEvent = 0,
     kKeyDown = 1,  // flags, repeat; code, key
     kKeyUp = 2,    // code
-    kPointer = 3,  // x, y (CSS pixels in the stage), buttons
+    kPointer = 3,  // x, y (the screen pixel under the pointer, unclamped), buttons
     kFocusLost = 4,
     kStage = 5,  // CSS width, height, device width, height
 };
@@ -101,14 +101,11 @@ void WebHost::PumpEvents(HostInput& input) {
             case kKeyUp:
                 input.KeyUp(WebCodeToUsage(code.data()));
                 break;
-            case kPointer: {
-                const ScreenPoint point =
-                    WindowToScreen(n[0], n[1], stage_.cssWidth, stage_.cssHeight,
-                                   stage_.deviceWidth, stage_.deviceHeight);
-                input.PointerMoved(point.x, point.y);
+            case kPointer:
+                // The page has mapped the point onto the picture as it was shown.
+                input.PointerMoved(n[0], n[1]);
                 ReportButtons(input, buttons_, n[2] & 0x7);
                 break;
-            }
             case kFocusLost:
                 input.FocusLost();
                 break;

@@ -113,11 +113,17 @@ Module.tvq = (function () {
     if (!ended && document.hidden) push({ type: 4, n: [] });
   });
 
+  // The screen pixel under the pointer in the picture as shown now: the picture moves only
+  // when the program has read a new stage size, so a point mapped later, with that size, could
+  // land elsewhere (a press on RESET COLORS just after a resize read as one on EXIT TO DOS).
+  // Points off the picture are clamped to its edge by the host.
   function pointer(e) {
     if (ended) return;
-    var box = stage.getBoundingClientRect();
+    var box = canvas.getBoundingClientRect();
     var buttons = e.type === 'pointercancel' ? 0 : e.buttons & 7;
-    push({ type: 3, n: [Math.floor(e.clientX - box.left), Math.floor(e.clientY - box.top), buttons] });
+    var x = box.width > 0 ? Math.floor(((e.clientX - box.left) * 640) / box.width) : 0;
+    var y = box.height > 0 ? Math.floor(((e.clientY - box.top) * 480) / box.height) : 0;
+    push({ type: 3, n: [x, y, buttons] });
   }
   stage.addEventListener('pointerdown', function (e) {
     if (ended) return;

@@ -83,6 +83,33 @@ INSTANTIATE_TEST_SUITE_P(
                 {{{Down(1)}, true, 1}, {{Up(1), Down(1), Up(1)}, true, 1}, {{}, true, 0}}}),
     [](const ::testing::TestParamInfo<TapCase>& info) { return std::string(info.param.name); });
 
+// A tap is reported where it was let go, though the pointer moved on in the same batch (a
+// click on one place, then a move over EXIT TO DOS before the program looked); the next read
+// finds the pointer where it went.
+TEST(PointerTapPlaceTest, TapIsReportedWhereItWasMade) {
+    auto owned = std::make_unique<SimulatedHost>();
+    SimulatedHost& host = *owned;
+    MachineScreen screen(std::move(owned));
+    HostMouseDriver driver(screen);
+    const auto moveTo = [](int x, int y) -> SimulatedHost::Event {
+        return [x, y](HostInput& input) { input.PointerMoved(x, y); };
+    };
+    host.QueueBatch({moveTo(400, 100), Down(1), Up(1), moveTo(520, 420)});
+    host.now_ms += 5;
+    MouseRegs in;
+    in.ax = FunctionNumber(MouseFunction::kStatus);
+    MouseRegs out;
+    driver.Interrupt(kMouseInterruptNumber, in, out);
+    EXPECT_EQ(out.bx, 1);
+    EXPECT_EQ(out.cx, 400);
+    EXPECT_EQ(out.dx, 100);
+    host.now_ms += 5;
+    driver.Interrupt(kMouseInterruptNumber, in, out);
+    EXPECT_EQ(out.bx, 0);
+    EXPECT_EQ(out.cx, 520);
+    EXPECT_EQ(out.dx, 420);
+}
+
 // A key held from 0 for hold_ms, read by a program that takes one key every period_ms
 // (its 0.1 s pause plus its work); the buffer ticks every millisecond.
 struct HeldKey {

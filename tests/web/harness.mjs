@@ -1,6 +1,6 @@
 // What the browser tests and the web benchmark share: the site on a private HTTP server, the
-// system's Chromium under puppeteer-core, and reading the canvas.
-import { execFileSync } from 'node:child_process';
+// system's Chromium or Firefox under puppeteer-core, and reading the canvas.
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -10,23 +10,31 @@ import zlib from 'node:zlib';
 export const kWidth = 640;
 export const kHeight = 480;
 
-// Skip (CTest's SKIP_RETURN_CODE) rather than fail when the pieces are not there.
-export const kSkip = 77;
+// A missing piece (the site, the driver, the browser) skips the test (CTest's
+// SKIP_RETURN_CODE) on a developer's machine; under CI (CI set) it fails, so that a run that
+// tested nothing cannot pass.
+export const kUnderCi = Boolean(process.env.CI);
+export const kSkip = kUnderCi ? 1 : 77;
 
 export async function loadPuppeteer() {
   try {
     return (await import('puppeteer-core')).default;
   } catch (e) {
-    console.error('puppeteer-core is not installed (run scripts/install-deps): ' + e.message);
+    console.error('puppeteer-core is not installed (run scripts/install-deps test): ' + e.message);
     process.exit(kSkip);
   }
 }
 
-// Chromium: TVQ_CHROMIUM, else `chromium` on PATH, else /usr/bin/chromium.
-export function findChromium() {
-  if (process.env.TVQ_CHROMIUM) return process.env.TVQ_CHROMIUM;
+// The browser the tests drive: TVQ_BROWSER, `chromium` (the default) or `firefox`.
+export function browserName() {
+  const name = process.env.TVQ_BROWSER || 'chromium';
+  if (name !== 'chromium' && name !== 'firefox') throw new Error(`TVQ_BROWSER=${name}: chromium or firefox`);
+  return name;
+}
+
+function onPath(program) {
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const candidate = path.join(dir || '.', 'chromium');
+    const candidate = path.join(dir || '.', program);
     try {
       fs.accessSync(candidate, fs.constants.X_OK);
       return candidate;
@@ -34,26 +42,49 @@ export function findChromium() {
       // not here
     }
   }
-  return '/usr/bin/chromium';
+  return null;
 }
 
-// Serves the site folder on 127.0.0.1 at a free port; records every path asked for.
-export async function serveSite(siteDir) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+// Chromium: TVQ_CHROMIUM, else `chromium` on PATH, else /usr/bin/chromium.
+export function findChromium() {
+  return process.env.TVQ_CHROMIUM || onPath('chromium') || '/usr/bin/chromium';
+}
+
+// Firefox: TVQ_FIREFOX, else Debian's `firefox-esr` on PATH, else /usr/bin/firefox-esr.
+export function findFirefox() {
+  return process.env.TVQ_FIREFOX || onPath('firefox-esr') || '/usr/bin/firefox-esr';
+}
+
+// Serves the site folder on 127.0.0.1 at a free port; records every path asked for. With
+// `cacheable` the browser may keep what it fetched (for warm loads); else nothing is kept.
+export async function serveSite(siteDir, { cacheable = false } = {}) {
+  const types = {
+    '.html': 'text/html',
+    '.js': 'text/javascript',
+    '.mjs': 'text/javascript',
+    '.wasm': 'application/wasm',
+    '.css': 'text/css',
+    '.json': 'application/json',
+    '.webmanifest': 'application/manifest+json',
+    '.png': 'image/png',
+    '.svg': 'image/svg+xml',
+    '.ico': 'image/x-icon',
+  };
   const requested = [];
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     requested.push(url.pathname);
     const name = url.pathname === '/' ? 'index.html' : url.pathname.slice(1);
-    const file = path.join(siteDir, name);
-    if (name.includes('/') || name.includes('..') || !fs.existsSync(file)) {
+    const root = path.resolve(siteDir);
+    const file = path.resolve(root, decodeURIComponent(name));
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404);
       response.end();
       return;
     }
     response.writeHead(200, {
       'Content-Type': types[path.extname(name)] || 'application/octet-stream',
-      'Cache-Control': 'no-store',
+      'Cache-Control': cacheable ? 'max-age=3600' : 'no-store',
     });
     response.end(fs.readFileSync(file));
   });
@@ -62,32 +93,109 @@ export async function serveSite(siteDir) {
   return { url, requested, close: () => new Promise((resolve) => server.close(resolve)) };
 }
 
-export async function launchBrowser(puppeteer) {
-  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tvq-chromium-'));
-  const args = [
-    '--headless',
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    `--user-data-dir=${userDataDir}`,
-  ];
-  // Chromium's sandbox cannot start as root.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: findChromium(),
-    headless: true,
-    args,
-    userDataDir,
-    protocolTimeout: 60000,
-  });
+export const kChromiumArgs = [
+  '--headless',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+// Firefox as a test browser: nothing fetched or updated behind the test's back, no first-run
+// pages, no crash reporter. Headless, as root, it needs nothing more.
+export const kFirefoxPrefs = {
+  'app.update.enabled': false,
+  'browser.shell.checkDefaultBrowser': false,
+  'browser.startup.homepage_override.mstone': 'ignore',
+  'datareporting.policy.dataSubmissionEnabled': false,
+  'toolkit.telemetry.enabled': false,
+  'browser.safebrowsing.malware.enabled': false,
+  'browser.safebrowsing.phishing.enabled': false,
+  'extensions.update.enabled': false,
+  'network.captive-portal-service.enabled': false,
+  'network.connectivity-service.enabled': false,
+};
+
+// Firefox without a sound server never runs an AudioContext (its clock stays at 0), where
+// Chromium falls back to a silent output of its own: a private PulseAudio with a null sink
+// stands in for the machine's sound, when PulseAudio is there. Returns its address and how to
+// stop it, or null.
+async function startSilentSoundServer() {
+  const pulseaudio = onPath('pulseaudio');
+  if (!pulseaudio) return null;
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tvq-pulse-'));
+  const socket = path.join(dir, 'native');
+  const child = spawn(
+    pulseaudio,
+    ['--daemonize=no', '-n', '--exit-idle-time=-1', '--use-pid-file=no', '--log-target=stderr', '--log-level=error',
+     '--load=module-null-sink', `--load=module-native-protocol-unix socket=${socket} auth-anonymous=1`],
+    { env: { ...process.env, XDG_RUNTIME_DIR: dir, HOME: dir }, stdio: ['ignore', 'ignore', 'ignore'] },
+  );
+  const gone = new Promise((resolve) => child.once('exit', resolve));
+  for (let i = 0; i < 50 && !fs.existsSync(socket) && child.exitCode === null; ++i) await sleep(50);
+  const stop = async () => {
+    if (child.exitCode === null) child.kill('SIGTERM');
+    await Promise.race([gone, sleep(2000)]);
+    fs.rmSync(dir, { recursive: true, force: true });
+  };
+  if (!fs.existsSync(socket)) {
+    await stop();
+    return null;
+  }
+  return { server: 'unix:' + socket, stop };
+}
+
+// Permissions that Firefox's WebDriver BiDi does not name: it gives a page on a test
+// profile the clipboard without them, so asking for them is left out.
+const kNotFirefoxPermissions = new Set(['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+
+// The browser of browserName() (or `name`), headless, on a profile of its own that goes with
+// it; `name` says which it is.
+export async function launchBrowser(puppeteer, name = browserName()) {
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), `tvq-${name}-`));
+  let browser;
+  let sound = null;
+  try {
+    if (name === 'firefox') {
+      sound = await startSilentSoundServer();
+      browser = await puppeteer.launch({
+        browser: 'firefox',
+        executablePath: findFirefox(),
+        headless: true,
+        userDataDir,
+        extraPrefsFirefox: kFirefoxPrefs,
+        env: { ...process.env, MOZ_CRASHREPORTER_DISABLE: '1', ...(sound ? { PULSE_SERVER: sound.server } : {}) },
+        protocolTimeout: 60000,
+      });
+      const context = browser.defaultBrowserContext();
+      const override = context.overridePermissions.bind(context);
+      context.overridePermissions = (origin, permissions) =>
+        override(origin, permissions.filter((p) => !kNotFirefoxPermissions.has(p)));
+    } else {
+      const args = [...kChromiumArgs, `--user-data-dir=${userDataDir}`];
+      // Chromium's sandbox cannot start as root.
+      if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+      browser = await puppeteer.launch({
+        executablePath: findChromium(),
+        headless: true,
+        args,
+        userDataDir,
+        protocolTimeout: 60000,
+      });
+    }
+  } catch (e) {
+    if (sound) await sound.stop();
+    fs.rmSync(userDataDir, { recursive: true, force: true });
+    throw e;
+  }
   const close = async () => {
     await browser.close().catch(() => {});
+    if (sound) await sound.stop();
     fs.rmSync(userDataDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   };
-  return { browser, close };
+  return { browser, close, name };
 }
 
 // A fresh page on the site with the given viewport; fails the run on any script error or
@@ -264,9 +372,11 @@ export function processTree(rootPid) {
   return all;
 }
 
+let clockTicks = 0;
 // User + system CPU seconds of the processes (those that still exist).
 export function cpuSeconds(pids) {
-  const ticks = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
+  if (!clockTicks) clockTicks = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
+  const ticks = clockTicks;
   let total = 0;
   for (const pid of pids) {
     try {
