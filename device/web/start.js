@@ -25,7 +25,7 @@
   var script = document.createElement('script');
   script.src = 'telvardiquosmena.js';
   script.onerror = function () {
-    window.tvqShow('The program could not be downloaded. Check the connection and try again.', 'Try again');
+    window.tvqShow('The program could not be downloaded: check the connection and try again.', 'Try again');
   };
   document.body.appendChild(script);
   try {

@@ -42,10 +42,18 @@ constexpr int kButtonMask = 0x7;
 
 // What the page learns from the core when it opens, in this order (web_page.js, open).
 constexpr int kPageNumbers[] = {
-    static_cast<int>(WebEvent::kKeyDown), static_cast<int>(WebEvent::kKeyUp),
-    static_cast<int>(WebEvent::kPointer), static_cast<int>(WebEvent::kFocusLost),
-    kWebShift, kWebCtrl, kWebLeftAlt, kWebRightAlt, kWebNumLock,
-    kBeepFrequency_hz, kBeepDuration_ms, kBeepBreak_ms,
+    static_cast<int>(WebEvent::kKeyDown),
+    static_cast<int>(WebEvent::kKeyUp),
+    static_cast<int>(WebEvent::kPointer),
+    static_cast<int>(WebEvent::kFocusLost),
+    kWebShift,
+    kWebCtrl,
+    kWebLeftAlt,
+    kWebRightAlt,
+    kWebNumLock,
+    kBeepFrequency_hz,
+    kBeepDuration_ms,
+    kBeepBreak_ms,
 };
 
 }  // namespace
@@ -65,8 +73,9 @@ void WebHost::PumpEvents(HostInput& input) {
         std::array<int, 4> n{};
         std::array<char, 32> code{};
         std::array<char, 32> key{};
-        const auto kind = static_cast<WebEvent>(tvq_web_next_event(n.data(), code.data(), static_cast<int>(code.size()),
-                                            key.data(), static_cast<int>(key.size())));
+        const auto kind = static_cast<WebEvent>(
+            tvq_web_next_event(n.data(), code.data(), static_cast<int>(code.size()), key.data(),
+                               static_cast<int>(key.size())));
         switch (kind) {
             case WebEvent::kNone:
                 return;

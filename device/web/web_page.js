@@ -66,18 +66,21 @@ Module.tvq = (function () {
   // sharp block.
   function fit() {
     var ratio = window.devicePixelRatio || 1;
-    var w = Math.round(stage.clientWidth * ratio);
-    var h = Math.round(stage.clientHeight * ratio);
+    var box = stage.getBoundingClientRect();
+    var left = Math.ceil(box.left * ratio);
+    var top = Math.ceil(box.top * ratio);
+    var w = Math.floor(box.right * ratio) - left;
+    var h = Math.floor(box.bottom * ratio) - top;
     var most = Math.min(w / 640, h / 480);
     var whole = Math.floor(most);
     var pw = 640 * whole;
     if (whole < 1 || whole < 0.85 * most) {
-      pw = Math.min(w, Math.floor((h * 4) / 3));
+      pw = Math.max(4, Math.min(w, Math.floor((h * 4) / 3)));
       pw -= pw % 4;
     }
     var style = canvas.style;
-    style.left = Math.floor((w - pw) / 2) / ratio + 'px';
-    style.top = Math.floor((h - (pw * 3) / 4) / 2) / ratio + 'px';
+    style.left = (left + Math.floor((w - pw) / 2)) / ratio - box.left + 'px';
+    style.top = (top + Math.floor((h - (pw * 3) / 4) / 2)) / ratio - box.top + 'px';
     style.width = pw / ratio + 'px';
     style.height = (pw * 3) / 4 / ratio + 'px';
   }
@@ -434,7 +437,7 @@ Module.tvq = (function () {
 // The program's own file, fetched here so that a failure is told in plain words and a server
 // that sends the wrong type still works.
 Module.instantiateWasm = function (imports, done) {
-  var trouble = 'The program could not be downloaded. Check the connection and try again.';
+  var trouble = 'The program could not be downloaded: check the connection and try again.';
   fetch('telvardiquosmena.wasm', { credentials: 'same-origin' })
     .then(function (response) {
       if (!response.ok) throw 0;
@@ -443,7 +446,7 @@ Module.instantiateWasm = function (imports, done) {
       });
     })
     .then(function (bytes) {
-      trouble = 'The program arrived damaged. Try again.';
+      trouble = 'The program did not arrive whole: check the connection and try again.';
       return WebAssembly.instantiate(bytes, imports);
     })
     .then(function (result) {
