@@ -78,11 +78,11 @@ Module.tvq = (function () {
       pw = Math.max(4, Math.min(w, Math.floor((h * 4) / 3)));
       pw -= pw % 4;
     }
-    var style = canvas.style;
-    style.left = (left + Math.floor((w - pw) / 2)) / ratio - box.left + 'px';
-    style.top = (top + Math.floor((h - (pw * 3) / 4) / 2)) / ratio - box.top + 'px';
-    style.width = pw / ratio + 'px';
-    style.height = (pw * 3) / 4 / ratio + 'px';
+    // A transform, not left/top/width/height: layout rounds those to 1/64 of a CSS pixel,
+    // which misses whole device pixels at ratios such as 2.625 and smooths the picture's edge.
+    var x = (left + Math.floor((w - pw) / 2)) / ratio - box.left;
+    var y = (top + Math.floor((h - (pw * 3) / 4) / 2)) / ratio - box.top;
+    canvas.style.transform = 'translate(' + x + 'px,' + y + 'px) scale(' + pw / ratio / 640 + ')';
   }
   var resolution = null;
   function watchResolution() {

@@ -117,7 +117,7 @@ async function serveWeb(dir, port = 0) {
   });
   const stop = () =>
     new Promise((resolve) => {
-      if (child.exitCode !== null) return resolve();
+      if (child.exitCode !== null || child.signalCode !== null) return resolve();
       child.on('exit', () => resolve());
       child.kill();
     });
@@ -807,6 +807,8 @@ const cases = {
     await checkPlacement(page, one);
     const two = { ...one, deviceScaleFactor: 2 };
     await page.setViewport(two);
+    // Headless Chromium renders (and so evaluates media queries) only when asked to.
+    await page.screenshot();
     await sleep(300);
     await checkPlacement(page, two, 3);
     await press(page, 155, 221); // the red strip, level 31 under the pointer
