@@ -743,16 +743,23 @@ const cases = {
     check(pixels !== null, 'Green, Up x 3 did not make green 03');
     check(showsText(pixels, 26, 13, 'GREEN', kSelected), 'GREEN caption not selected');
     const line = await page.evaluate(() => document.getElementById('line').textContent);
-    check(line.includes('#000C00'), `the line says "${line}"`);
-    const said = await page.waitForFunction(() => document.getElementById('say').textContent.includes('#000C00'), { timeout: 3000 }).catch(() => null);
-    check(said !== null, 'the live region did not tell the mix');
+    check(line.includes('#000C00') && /^Tap /m.test(await page.evaluate(() => document.getElementById('hint').textContent)), `the line says "${line}"`);
+    const told = await page.waitForFunction(() => document.getElementById('say').textContent.includes('#000C00'), { timeout: 3000 }).catch(() => null);
+    check(told !== null, 'the live region did not tell the mix');
     const name = await page.evaluate(() => document.getElementById('screen').getAttribute('aria-label'));
     check(name === '#000C00 \u2014 blue 00, green 03, red 00; green selected', `the picture's name is "${name}"`);
-    // Held for 1.5 s: the machine's typematic repeats it (after 0.5 s, then ten steps a second).
+    // Held for 1.5 s: the machine's typematic repeats it (after 0.5 s, then ten steps a second);
+    // the live region speaks at most twice a second meanwhile.
+    await page.evaluate(() => {
+      window.tvqSaid = 0;
+      new MutationObserver(() => ++window.tvqSaid).observe(document.getElementById('say'), { childList: true, characterData: true, subtree: true });
+    });
     await tap('Up', 1500);
     await sleep(500);
     const held = shownLevel(await canvasPixels(page), kGreenColumn);
     check(held >= 3 + 6 && held <= 3 + 16, `holding Up for 1.5 s went from 3 to ${held}`);
+    const said = await page.evaluate(() => window.tvqSaid);
+    check(said >= 1 && said <= 5, `the live region spoke ${said} times in 2 s of steps`);
     await sleep(400);
     check(shownLevel(await canvasPixels(page), kGreenColumn) === held, 'still stepping after the finger left');
     await tap('Reset colors');
@@ -834,6 +841,25 @@ const cases = {
     check(first > 0, `the held "^" did not raise red (${first})`);
     check(first === second, `red went on from ${first} to ${second} after the focus was lost`);
     await page.close();
+    // A touch control held as the page is hidden (here: loses the focus) is let go too.
+    const phone = await openPage(browser, site, { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true }, problems);
+    await waitForStartUp(phone);
+    const up = await phone.evaluate(() => {
+      const r = document.querySelector('#pad .u').getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    });
+    await phone.touchscreen.touchStart(up.x, up.y);
+    await sleep(900);
+    await phone.evaluate(() => window.dispatchEvent(new Event('blur')));
+    await sleep(300);
+    const before = shownLevel(await canvasPixels(phone), kRedColumn);
+    await sleep(800);
+    const after = shownLevel(await canvasPixels(phone), kRedColumn);
+    const shownHeld = await phone.evaluate(() => document.querySelector('#pad .u').classList.contains('held'));
+    await phone.touchscreen.touchEnd();
+    check(before > 1, `the held "Up" did not repeat (${before})`);
+    check(before === after && !shownHeld, `"Up" went on from ${before} to ${after} after the focus was lost`);
+    await phone.close();
   },
 
   // A failed download says so in one plain sentence; "Try again" works once the file is back.
