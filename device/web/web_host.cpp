@@ -14,8 +14,13 @@
 
 // The page's side of each call is in web_page.js (Module.tvq).
 // clang-format off
-EM_JS(int, tvq_web_open, (const int* numbers, int count), {
-    return Module.tvq.open(Array.from(HEAP32.subarray(numbers >> 2, (numbers >> 2) + count)));
+// `numbers` is `count` pairs of a name (char*) and its value (int), as PageNumber lays them out.
+EM_JS(int, tvq_web_open, (const void* numbers, int count), {
+    var named = {};
+    for (var i = 0; i < count; ++i) {
+        named[UTF8ToString(HEAP32[(numbers >> 2) + 2 * i])] = HEAP32[(numbers >> 2) + 2 * i + 1];
+    }
+    return Module.tvq.open(named);
 });
 EM_JS(int, tvq_web_next_event, (int* numbers, char* code, int codeSize, char* key, int keySize),
       { return Module.tvq.next(numbers, code, codeSize, key, keySize); });
@@ -40,20 +45,25 @@ namespace {
 
 constexpr int kButtonMask = 0x7;
 
-// What the page learns from the core when it opens, in this order (web_page.js, open).
-constexpr int kPageNumbers[] = {
-    static_cast<int>(WebEvent::kKeyDown),
-    static_cast<int>(WebEvent::kKeyUp),
-    static_cast<int>(WebEvent::kPointer),
-    static_cast<int>(WebEvent::kFocusLost),
-    kWebShift,
-    kWebCtrl,
-    kWebLeftAlt,
-    kWebRightAlt,
-    kWebNumLock,
-    kBeepFrequency_hz,
-    kBeepDuration_ms,
-    kBeepBreak_ms,
+// What the page learns from the core when it opens, by name (web_page.js, open).
+struct PageNumber {
+    const char* name;
+    int value;
+};
+static_assert(sizeof(PageNumber) == 8, "tvq_web_open reads the pairs as two 32-bit words");
+constexpr PageNumber kPageNumbers[] = {
+    {"keyDown", static_cast<int>(WebEvent::kKeyDown)},
+    {"keyUp", static_cast<int>(WebEvent::kKeyUp)},
+    {"pointer", static_cast<int>(WebEvent::kPointer)},
+    {"focusLost", static_cast<int>(WebEvent::kFocusLost)},
+    {"shift", kWebShift},
+    {"ctrl", kWebCtrl},
+    {"leftAlt", kWebLeftAlt},
+    {"rightAlt", kWebRightAlt},
+    {"numLock", kWebNumLock},
+    {"beep_hz", kBeepFrequency_hz},
+    {"beep_ms", kBeepDuration_ms},
+    {"break_ms", kBeepBreak_ms},
 };
 
 }  // namespace

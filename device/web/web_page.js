@@ -311,9 +311,7 @@ Module.tvq = (function () {
     open: function (numbers) {
       context = canvas.getContext('2d', { alpha: false });
       if (!context) return 0;
-      'keyDown keyUp pointer focusLost shift ctrl leftAlt rightAlt numLock beep_hz beep_ms break_ms'.split(' ').forEach(function (name, i) {
-        K[name] = numbers[i];
-      });
+      K = numbers;
       opened = true;
       return 1;
     },
