@@ -21,6 +21,14 @@
     line.textContent = 'The colour mixer needs WebAssembly and a canvas, which this browser lacks.';
     return;
   }
+  // Without an origin of its own (a sandboxed frame, a file opened from the disk) the page may
+  // not read its own files.
+  if (window.origin === 'null') {
+    line.textContent = location.protocol === 'file:'
+      ? 'The colour mixer starts only from a web server, not from a file on the disk.'
+      : 'The colour mixer cannot start in this frame, which keeps it from its own files.';
+    return;
+  }
   document.documentElement.classList.add('run');
   var script = document.createElement('script');
   script.src = 'telvardiquosmena.js';
@@ -29,7 +37,7 @@
   };
   document.body.appendChild(script);
   try {
-    if (navigator.serviceWorker && location.protocol !== 'file:') {
+    if (navigator.serviceWorker) {
       window.addEventListener('load', function () {
         navigator.serviceWorker.register('sw.js').catch(function () {});
       });

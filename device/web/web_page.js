@@ -145,6 +145,8 @@ Module.tvq = (function () {
 
   window.addEventListener('keydown', function (e) {
     if (ended || forButton(e)) return;
+    // Tab is the program's; Escape lets a keyboard reach the page's own controls.
+    if (e.code === 'Escape' && document.activeElement === canvas) copy.focus();
     startAudio();
     if (e.code === 'AltLeft') altLeft = true;
     if (e.code === 'AltRight') altRight = true;

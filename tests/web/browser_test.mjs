@@ -712,6 +712,47 @@ const cases = {
     }
   },
 
+  // Escape leaves the picture for the page's controls (Tab is the program's); they work from
+  // the keyboard and show where the focus is; the program's keys still reach it.
+  async keyboardReachesThePagesControls(browser, site, problems) {
+    const page = await openPage(browser, site, kSmall, problems);
+    await waitForStartUp(page);
+    await browser.defaultBrowserContext().overridePermissions(site.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await page.keyboard.press('g');
+    await page.keyboard.press('ArrowUp');
+    await waitFor(page, (p) => shownLevel(p, kGreenColumn) === 1);
+    await page.keyboard.press('Escape');
+    const focus = await page.evaluate(() => {
+      const e = document.activeElement;
+      return { id: e.id, outline: getComputedStyle(e).outlineStyle, name: e.textContent };
+    });
+    check(focus.id === 'copy' && focus.outline !== 'none' && focus.name === 'Copy', `after Escape the focus is ${JSON.stringify(focus)}`);
+    await page.keyboard.press('Enter');
+    await sleep(200);
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    check(copied === '#000400', `"Copy" put "${copied}" on the clipboard`);
+    await page.keyboard.press('ArrowUp');
+    const pixels = await waitFor(page, (p) => shownLevel(p, kGreenColumn) === 2);
+    check(pixels !== null, 'with the focus on "Copy", Up did not reach the program');
+    await page.close();
+  },
+
+  // The site's size: the program's three files within 120 KB, 40 KB with brotli; the whole
+  // site within 160 KB.
+  async siteStaysSmall(browser, site, problems) {
+    const size = (name) => fs.statSync(path.join(siteDir, name)).size;
+    const program = ['index.html', 'telvardiquosmena.js', 'telvardiquosmena.wasm'];
+    const raw = program.reduce((sum, name) => sum + size(name), 0);
+    const brotli = program.reduce((sum, name) => sum + size(name + '.br'), 0);
+    const whole = fs.readdirSync(siteDir).filter((n) => !/\.(br|gz)$/.test(n)).reduce((sum, name) => sum + size(name), 0);
+    check(raw <= 120000 && brotli <= 40000 && whole <= 160000, `the program is ${raw} bytes, ${brotli} with brotli; the site ${whole}`);
+    for (const name of fs.readdirSync(siteDir).filter((n) => /\.br$/.test(n))) {
+      const original = fs.readFileSync(path.join(siteDir, name.slice(0, -3)));
+      check(zlib.brotliDecompressSync(fs.readFileSync(path.join(siteDir, name))).equals(original), `${name} is not its file`);
+      check(zlib.gunzipSync(fs.readFileSync(path.join(siteDir, name.slice(0, -3) + '.gz'))).equals(original), `${name.slice(0, -3)}.gz is not its file`);
+    }
+  },
+
   // A phone: the touch controls are the keys, held as long as the finger stays.
   async touchControlsAreTheKeys(browser, site, problems) {
     const viewport = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
@@ -906,7 +947,8 @@ const cases = {
     const host = http.createServer((request, response) => {
       response.writeHead(200, { 'Content-Type': 'text/html' });
       response.end(`<!doctype html><input id="q" autofocus><div style="height:2500px"></div>
-<iframe src="${site.url}" allow="clipboard-write; fullscreen" width="700" height="560" title="Colour mixer"></iframe>`);
+<iframe src="${site.url}" allow="clipboard-write; fullscreen" width="700" height="560" title="Colour mixer"></iframe>
+<iframe src="${site.url}" sandbox="allow-scripts" width="300" height="200" title="Sandboxed"></iframe>`);
     });
     await new Promise((resolve) => host.listen(0, '127.0.0.1', resolve));
     const page = await browser.newPage();
@@ -914,8 +956,10 @@ const cases = {
     await page.setViewport(kSmall);
     await page.goto(`http://127.0.0.1:${host.address().port}/`, { waitUntil: 'load' });
     await page.bringToFront();
-    const frame = page.frames().find((f) => f.url().startsWith(site.url));
-    check(frame !== undefined, 'no frame of the site');
+    const [frame, sandboxed] = page.frames().filter((f) => f.url().startsWith(site.url));
+    check(frame !== undefined && sandboxed !== undefined, 'no frames of the site');
+    const told = await sandboxed.waitForFunction(() => /cannot start in this frame/.test(document.getElementById('line').textContent), { timeout: 5000 }).catch(() => null);
+    check(told !== null, `the sandboxed frame says "${await sandboxed.evaluate(() => document.getElementById('line').textContent)}"`);
     await waitForStartUp(frame);
     await sleep(300);
     const state = await page.evaluate(() => ({ y: window.scrollY, focused: document.activeElement && document.activeElement.id }));
