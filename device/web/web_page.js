@@ -287,6 +287,7 @@ Module.tvq = (function () {
   }
 
   var copy = $('copy');
+  if (!navigator.clipboard) copy.hidden = true;  // not offered where the browser has none
   copy.addEventListener('click', function () {
     if (!mix || !navigator.clipboard) return;
     navigator.clipboard.writeText(mix).then(
