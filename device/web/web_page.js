@@ -78,10 +78,11 @@ Module.tvq = (function () {
       pw = Math.max(4, Math.min(w, Math.floor((h * 4) / 3)));
       pw -= pw % 4;
     }
-    // A transform, not left/top/width/height: layout rounds those to 1/64 of a CSS pixel,
-    // which misses whole device pixels at ratios such as 2.625 and smooths the picture's edge.
-    var x = (left + Math.floor((w - pw) / 2)) / ratio - box.left;
-    var y = (top + Math.floor((h - (pw * 3) / 4) / 2)) / ratio - box.top;
+    // A transform from the viewport's corner, not left/top/width/height inside the stage:
+    // layout rounds lengths to 1/64 of a CSS pixel and snaps a box's offset, which misses
+    // whole device pixels at ratios such as 2.625 and smooths the picture's edges.
+    var x = (left + Math.floor((w - pw) / 2)) / ratio;
+    var y = (top + Math.floor((h - (pw * 3) / 4) / 2)) / ratio;
     canvas.style.transform = 'translate(' + x + 'px,' + y + 'px) scale(' + pw / ratio / 640 + ')';
   }
   var resolution = null;
