@@ -32,6 +32,19 @@ import {
 const kSourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 // Under CI a test that cannot run fails.
 const kCannotRun = process.env.CI ? 1 : kSkip;
+// The browser the harness drives (TVQ_BROWSER): what only Chromium has (its DevTools
+// protocol's installability report, touch emulation) is asked of Chromium alone.
+const kChromium = (process.env.TVQ_BROWSER || 'chromium') === 'chromium';
+
+// Touch controls show on a coarse pointer or from the first touch: a first touch on the
+// picture's background (which does nothing there) brings them where the browser has no touch
+// emulation.
+async function firstTouch(page) {
+  const point = await pagePoint(page, 3, 3);
+  await page.touchscreen.tap(point.x, point.y);
+  await page.waitForFunction(() => document.documentElement.classList.contains('touch'), { timeout: 3000 });
+  await sleep(100);
+}
 
 const [siteDir, goldenDir, fontCpp, ...only] = process.argv.slice(2);
 if (!siteDir || !goldenDir || !fontCpp) {
@@ -758,6 +771,7 @@ const cases = {
     const viewport = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
     const page = await openPage(browser, site, viewport, problems);
     await waitForStartUp(page);
+    await firstTouch(page);
     const names = ['Blue', 'Green', 'Red', 'Up', 'Down', 'Reset colors', 'Exit'];
     const boxes = await page.evaluate((names) => {
       const out = {};
@@ -885,6 +899,7 @@ const cases = {
     // A touch control held as the page is hidden (here: loses the focus) is let go too.
     const phone = await openPage(browser, site, { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true }, problems);
     await waitForStartUp(phone);
+    await firstTouch(phone);
     const up = await phone.evaluate(() => {
       const r = document.querySelector('#pad .u').getBoundingClientRect();
       return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
@@ -1011,11 +1026,13 @@ const cases = {
       check(encodings['/telvardiquosmena.wasm'].type === 'application/wasm', 'the program came with the wrong type');
       check((await page.evaluate(() => window.tvqViolations)).length === 0, `the policy blocked ${await page.evaluate(() => window.tvqViolations.join(', '))}`);
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
-      const client = await page.createCDPSession();
-      const { installabilityErrors } = await client.send('Page.getInstallabilityErrors');
-      check(installabilityErrors.length === 0, `installability errors: ${JSON.stringify(installabilityErrors)}`);
-      const manifest = await client.send('Page.getAppManifest');
-      check(manifest.errors.length === 0, `manifest errors: ${JSON.stringify(manifest.errors)}`);
+      if (kChromium) {
+        const client = await page.createCDPSession();
+        const { installabilityErrors } = await client.send('Page.getInstallabilityErrors');
+        check(installabilityErrors.length === 0, `installability errors: ${JSON.stringify(installabilityErrors)}`);
+        const manifest = await client.send('Page.getAppManifest');
+        check(manifest.errors.length === 0, `manifest errors: ${JSON.stringify(manifest.errors)}`);
+      }
 
       // No network: the server is gone.
       const port = new URL(server.url).port;
