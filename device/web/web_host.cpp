@@ -26,6 +26,7 @@ EM_JS(int, tvq_web_next_event, (int* numbers, char* code, int codeSize, char* ke
       { return Module.tvq.next(numbers, code, codeSize, key, keySize); });
 EM_ASYNC_JS(void, tvq_web_wait, (int timeout_ms), { await Module.tvq.wait(timeout_ms); });
 EM_ASYNC_JS(void, tvq_web_sleep, (int duration_ms), { await Module.tvq.sleep(duration_ms); });
+EM_ASYNC_JS(void, tvq_web_yield, (), { await Module.tvq.yield(); });
 EM_ASYNC_JS(void, tvq_web_halt, (), { await new Promise(function() {}); });
 EM_JS(void, tvq_web_present, (const void* rgba, int selected), { Module.tvq.present(rgba, selected); });
 EM_JS(void, tvq_web_beep, (), { Module.tvq.beep(); });
@@ -75,10 +76,17 @@ bool WebHost::Open(std::string& error) {
         error = "this browser gives the page no 2D canvas";
         return false;
     }
+    sliceStart_ms_ = Now_ms();
     return true;
 }
 
 void WebHost::PumpEvents(HostInput& input) {
+    // Work that runs long without a wait (the start-up's drawing) gives the browser its turn
+    // now and then, so that no task of the page lasts long enough to hold up its input.
+    if (Now_ms() - sliceStart_ms_ >= kSlice_ms) {
+        tvq_web_yield();
+        sliceStart_ms_ = Now_ms();
+    }
     for (;;) {
         std::array<int, 4> n{};
         std::array<char, 32> code{};
@@ -126,11 +134,15 @@ void WebHost::PumpEvents(HostInput& input) {
 }
 
 void WebHost::WaitForEvents(int timeout_ms) {
-    if (timeout_ms > 0 || timeout_ms == kNoWaitLimit) tvq_web_wait(timeout_ms);
+    if (timeout_ms > 0 || timeout_ms == kNoWaitLimit) {
+        tvq_web_wait(timeout_ms);
+        sliceStart_ms_ = Now_ms();
+    }
 }
 
 void WebHost::Sleep(int duration_ms) {
     tvq_web_sleep(duration_ms < 0 ? 0 : duration_ms);
+    sliceStart_ms_ = Now_ms();
 }
 
 std::uint64_t WebHost::Now_ms() {

@@ -40,8 +40,12 @@ public:
 
 private:
     static constexpr int kFrameInterval_ms = 16;
+    // The longest the program runs before it yields to the browser: a task of 50 ms or more
+    // holds up input, and on a phone's slower processor 10 ms here are about 40.
+    static constexpr std::uint64_t kSlice_ms = 10;
 
     int buttons_ = 0;
+    std::uint64_t sliceStart_ms_ = 0;  // when the program last gave the browser its turn
     std::vector<std::uint32_t> rgba_ =
         std::vector<std::uint32_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
 };

@@ -1,7 +1,8 @@
 // The page's half of the browser host (WebHost in web_host.cpp): the picture's place, the
 // events the program reads, the touch controls, the colour in the line, the tone, the end.
-// Runs before the program starts, inside its script; start.js has made the page ready.
-Module.tvq = (function () {
+// Set up (Module.tvq) once the page is parsed and the program's code has arrived, just before
+// the program starts.
+function tvqPage() {
   'use strict';
   var $ = document.getElementById.bind(document);
   var canvas = $('screen');
@@ -248,14 +249,10 @@ Module.tvq = (function () {
     });
   });
 
-  var hint = $('hint');
-  var touchHint = 'Tap Blue, Green or Red, then Up or Down \u00b7 or tap the picture';
+  // From the first touch on (start.js has shown them already on a coarse pointer).
   function useTouch() {
-    if (root.classList.contains('touch')) return;
     root.classList.add('touch');
-    hint.textContent = touchHint;
   }
-  if (window.matchMedia && matchMedia('(pointer: coarse)').matches) useTouch();
 
   // The mix in the line, on the canvas's label, and said (at most twice a second) to a
   // screen reader.
@@ -353,6 +350,13 @@ Module.tvq = (function () {
         channel.port2.postMessage(0);
       });
     },
+    // Ends the task: resolves from the next message task, after whatever waits.
+    yield: function () {
+      return new Promise(function (resolve) {
+        afterMessage.push(resolve);
+        channel.port2.postMessage(0);
+      });
+    },
     present: function (rgba, caption) {
       // Memory growth replaces the heap's buffer and empties every view of the old one.
       if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== rgba) {
@@ -434,13 +438,15 @@ Module.tvq = (function () {
       window.tvqEnded = status;
     },
   };
-})();
+}
 
 // The program's own file, fetched here so that a failure is told in plain words and a server
 // that sends the wrong type still works.
 Module.instantiateWasm = function (imports, done) {
+  // start.js asked for the file as early as it could.
+  var download = window.tvqWasm || fetch('telvardiquosmena.wasm', { credentials: 'same-origin' });
   var trouble = 'The program could not be downloaded: check the connection and try again.';
-  fetch('telvardiquosmena.wasm', { credentials: 'same-origin' })
+  download
     .then(function (response) {
       if (!response.ok) throw 0;
       return response.arrayBuffer().catch(function () {
@@ -449,10 +455,12 @@ Module.instantiateWasm = function (imports, done) {
     })
     .then(function (bytes) {
       trouble = 'The program did not arrive whole: check the connection and try again.';
-      return WebAssembly.instantiate(bytes, imports);
+      return Promise.all([WebAssembly.instantiate(bytes, imports), window.tvqReady]);
     })
-    .then(function (result) {
-      done(result.instance, result.module);
+    .then(function (results) {
+      if (!window.tvqCanRun) return;
+      Module.tvq = tvqPage();
+      done(results[0].instance, results[0].module);
     })
     .catch(function (e) {
       console.warn(e);

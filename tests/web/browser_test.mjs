@@ -798,7 +798,7 @@ const cases = {
     check(pixels !== null, 'Green, Up x 3 did not make green 03');
     check(showsText(pixels, 26, 13, 'GREEN', kSelected), 'GREEN caption not selected');
     const line = await page.evaluate(() => document.getElementById('line').textContent);
-    check(line.includes('#000C00') && /^Tap /m.test(await page.evaluate(() => document.getElementById('hint').textContent)), `the line says "${line}"`);
+    check(line.includes('#000C00') && /^Tap /.test(await page.evaluate(() => document.getElementById('hint').innerText)), `the line says "${line}"`);
     const told = await page.waitForFunction(() => document.getElementById('say').textContent.includes('#000C00'), { timeout: 3000 }).catch(() => null);
     check(told !== null, 'the live region did not tell the mix');
     const name = await page.evaluate(() => document.getElementById('screen').getAttribute('aria-label'));
