@@ -445,26 +445,35 @@ function tvqPage() {
 Module.instantiateWasm = function (imports, done) {
   // start.js asked for the file as early as it could.
   var download = window.tvqWasm || fetch('telvardiquosmena.wasm', { credentials: 'same-origin' });
-  var trouble = 'The program could not be downloaded: check the connection and try again.';
+  var answered = false;  // the server sent the file: what fails now is its body
   download
     .then(function (response) {
       if (!response.ok) throw 0;
-      return response.arrayBuffer().catch(function () {
-        throw 0;
+      answered = true;
+      // Compiled as it arrives (and kept compiled by the browser for the next start) when
+      // served as WebAssembly; read whole first otherwise.
+      if (WebAssembly.instantiateStreaming && /^application\/wasm\b/.test(response.headers.get('Content-Type'))) {
+        return WebAssembly.instantiateStreaming(response, imports);
+      }
+      return response.arrayBuffer().then(function (bytes) {
+        return WebAssembly.instantiate(bytes, imports);
       });
     })
-    .then(function (bytes) {
-      trouble = 'The program did not arrive whole: check the connection and try again.';
-      return Promise.all([WebAssembly.instantiate(bytes, imports), window.tvqReady]);
-    })
-    .then(function (results) {
-      if (!window.tvqCanRun) return;
-      Module.tvq = tvqPage();
-      done(results[0].instance, results[0].module);
+    .then(function (result) {
+      return window.tvqReady.then(function () {
+        if (!window.tvqCanRun) return;
+        Module.tvq = tvqPage();
+        done(result.instance, result.module);
+      });
     })
     .catch(function (e) {
       console.warn(e);
-      window.tvqShow(trouble, 'Try again');
+      window.tvqShow(
+        answered
+          ? 'The program did not arrive whole: check the connection and try again.'
+          : 'The program could not be downloaded: check the connection and try again.',
+        'Try again'
+      );
     });
   return {};
 };
