@@ -63,8 +63,12 @@
   });
   try {
     if (navigator.serviceWorker) {
+      // Two seconds after the page has loaded: keeping the site's files is no work for the
+      // start itself, nor for a start again at once.
       window.addEventListener('load', function () {
-        navigator.serviceWorker.register('sw.js').catch(function () {});
+        setTimeout(function () {
+          navigator.serviceWorker.register('sw.js').catch(function () {});
+        }, 2000);
       });
     }
   } catch (e) {

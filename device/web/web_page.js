@@ -7,7 +7,6 @@ function tvqPage() {
   var $ = document.getElementById.bind(document);
   var canvas = $('screen');
   var stage = $('stage');
-  var line = $('line');
   var root = document.documentElement;
   var context = null;
   var image = null;
