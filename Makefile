@@ -80,8 +80,7 @@ native-generators:
 	@cmake --build $(BUILD_DIR) --target fontgen icons -j $(JOBS) >/dev/null
 
 web-run: web
-	@echo "Serving $(WEB_DIR)/site/ on http://127.0.0.1:8000/ (Ctrl+C stops)"
-	@cd $(WEB_DIR)/site && exec python3 -m http.server 8000 --bind 127.0.0.1
+	@exec scripts/serve-web $(WEB_DIR)/site 8000
 
 web-bench: web
 	@scripts/install-deps test

@@ -1,4 +1,4 @@
-// icongen <icon-dir> <window-icon.cpp> <screenshot.png>
+// icongen <icon-dir> <window-icon.cpp> <screenshot.png> [<web-icon-dir>]
 //
 // Draws the program's icon with the program itself: runs the real start-up on the headless
 // machine, mixes a colour with the program's own key commands, then crops the three meter
@@ -6,7 +6,9 @@
 // square and scales them sharply (nearest pixel) to each icon size. Writes
 //   <icon-dir>/<N>x<N>/apps/telvardiquosmena.png   for N = 16, 32, 48, 64, 128, 256,
 //   <window-icon.cpp>   the 64 x 64 icon as ARGB pixels, the window's icon,
-//   <screenshot.png>    the whole screen at that mix.
+//   <screenshot.png>    the whole screen at that mix,
+//   <web-icon-dir>/icon-{32,192,512}.png and icon-maskable-512.png   the page's icons; the
+//                       maskable one is opaque, the picture inside the middle's safe circle.
 #include <png.h>
 
 #include <algorithm>
@@ -153,9 +155,39 @@ bool WriteIconSource(const Image& icon, const std::filesystem::path& path) {
 
 }  // namespace
 
+// The composite on an opaque square of the screen's background, small enough that its corners
+// stay inside the circle of 80 % of the size that every mask keeps.
+Image Maskable(const Image& composite, int size) {
+    const std::uint32_t background = composite.At(0, 0);
+    Image out = Blank(size, size, background);
+    const int inner = size * 64 / 100;
+    const Image picture = Scaled(composite, inner);
+    const int offset = (size - inner) / 2;
+    for (int y = 0; y < inner; ++y) {
+        for (int x = 0; x < inner; ++x) {
+            const std::uint32_t p = picture.At(x, y);
+            if ((p >> 24) != 0) out.At(offset + x, offset + y) = p;
+        }
+    }
+    return out;
+}
+
+bool WriteWebIcons(const Image& composite, const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    for (const int size : {32, 192, 512}) {
+        if (!WriteRgbaPng(Scaled(composite, size),
+                          dir / ("icon-" + std::to_string(size) + ".png"))) {
+            return false;
+        }
+    }
+    return WriteRgbaPng(Maskable(composite, 512), dir / "icon-maskable-512.png");
+}
+
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: icongen <icon-dir> <window-icon.cpp> <screenshot.png>\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr,
+                     "usage: icongen <icon-dir> <window-icon.cpp> <screenshot.png> "
+                     "[<web-icon-dir>]\n");
         return 2;
     }
     const std::filesystem::path iconDir = argv[1];
@@ -180,6 +212,10 @@ int main(int argc, char** argv) {
     }
     if (!tvq::WriteArgbPng(frame.data(), tvq::kScreenWidth, tvq::kScreenHeight, argv[3])) {
         std::fprintf(stderr, "icongen: cannot write %s\n", argv[3]);
+        return 1;
+    }
+    if (argc == 5 && !WriteWebIcons(composite, argv[4])) {
+        std::fprintf(stderr, "icongen: cannot write the page's icons in %s\n", argv[4]);
         return 1;
     }
     return 0;

@@ -2,23 +2,33 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 
-#include "device/machine/viewport.h"
+#include "device/machine/beep_tone.h"
+#include "device/web/web_caption.h"
+#include "device/web/web_events.h"
 #include "device/web/web_keys.h"
 
 // The page's side of each call is in web_page.js (Module.tvq).
 // clang-format off
-
-EM_JS(int, tvq_web_open, (int* stage), { return Module.tvq.open(stage); });
+// `numbers` is `count` pairs of a name (char*) and its value (int), as PageNumber lays them out.
+EM_JS(int, tvq_web_open, (const void* numbers, int count), {
+    var named = {};
+    for (var i = 0; i < count; ++i) {
+        named[UTF8ToString(HEAP32[(numbers >> 2) + 2 * i])] = HEAP32[(numbers >> 2) + 2 * i + 1];
+    }
+    return Module.tvq.open(named);
+});
 EM_JS(int, tvq_web_next_event, (int* numbers, char* code, int codeSize, char* key, int keySize),
       { return Module.tvq.next(numbers, code, codeSize, key, keySize); });
 EM_ASYNC_JS(void, tvq_web_wait, (int timeout_ms), { await Module.tvq.wait(timeout_ms); });
 EM_ASYNC_JS(void, tvq_web_sleep, (int duration_ms), { await Module.tvq.sleep(duration_ms); });
+EM_ASYNC_JS(void, tvq_web_yield, (), { await Module.tvq.yield(); });
 EM_ASYNC_JS(void, tvq_web_halt, (), { await new Promise(function() {}); });
-EM_JS(void, tvq_web_place, (int x, int y, int w, int h), { Module.tvq.place(x, y, w, h); });
-EM_JS(void, tvq_web_present, (const void* rgba), { Module.tvq.present(rgba); });
+EM_JS(void, tvq_web_present, (const void* rgba, int selected), { Module.tvq.present(rgba, selected); });
 EM_JS(void, tvq_web_beep, (), { Module.tvq.beep(); });
 EM_JS(void, tvq_web_hide_cursor, (), { Module.tvq.hideCursor(); });
 EM_JS(void, tvq_web_set_title, (const char* title), { Module.tvq.setTitle(UTF8ToString(title)); });
@@ -34,22 +44,27 @@ namespace tvq {
 
 namespace {
 
-// Event kinds and the numbers that come with them, as web_page.js queues them.
-enum EventKind {
-    kNoEvent = 0,
-    kKeyDown = 1,  // flags, repeat; code, key
-    kKeyUp = 2,    // code
-    kPointer = 3,  // x, y (the screen pixel under the pointer, unclamped), buttons
-    kFocusLost = 4,
-    kStage = 5,  // CSS width, height, device width, height
-};
+constexpr int kButtonMask = 0x7;
 
-enum KeyFlag {
-    kShiftFlag = 1,
-    kCtrlFlag = 2,
-    kLeftAltFlag = 4,
-    kRightAltFlag = 8,
-    kNumLockFlag = 16,
+// What the page learns from the core when it opens, by name (web_page.js, open).
+struct PageNumber {
+    const char* name;
+    int value;
+};
+static_assert(sizeof(PageNumber) == 8, "tvq_web_open reads the pairs as two 32-bit words");
+constexpr PageNumber kPageNumbers[] = {
+    {"keyDown", static_cast<int>(WebEvent::kKeyDown)},
+    {"keyUp", static_cast<int>(WebEvent::kKeyUp)},
+    {"pointer", static_cast<int>(WebEvent::kPointer)},
+    {"focusLost", static_cast<int>(WebEvent::kFocusLost)},
+    {"shift", kWebShift},
+    {"ctrl", kWebCtrl},
+    {"leftAlt", kWebLeftAlt},
+    {"rightAlt", kWebRightAlt},
+    {"numLock", kWebNumLock},
+    {"beep_hz", kBeepFrequency_hz},
+    {"beep_ms", kBeepDuration_ms},
+    {"break_ms", kBeepBreak_ms},
 };
 
 }  // namespace
@@ -57,32 +72,32 @@ enum KeyFlag {
 WebHost::WebHost() = default;
 
 bool WebHost::Open(std::string& error) {
-    std::array<int, 4> stage{};
-    if (tvq_web_open(stage.data()) == 0) {
+    if (tvq_web_open(kPageNumbers, static_cast<int>(std::size(kPageNumbers))) == 0) {
         error = "this browser gives the page no 2D canvas";
         return false;
     }
-    SetStage({stage[0], stage[1], stage[2], stage[3]});
+    sliceStart_ms_ = Now_ms();
     return true;
 }
 
-void WebHost::SetStage(const Stage& stage) {
-    stage_ = stage;
-    const PixelRect picture = LetterboxRect(stage.deviceWidth, stage.deviceHeight);
-    tvq_web_place(picture.x, picture.y, picture.w, picture.h);
-}
-
 void WebHost::PumpEvents(HostInput& input) {
+    // Work that runs long without a wait (the start-up's drawing) gives the browser its turn
+    // now and then, so that no task of the page lasts long enough to hold up its input.
+    if (Now_ms() - sliceStart_ms_ >= kSlice_ms) {
+        tvq_web_yield();
+        sliceStart_ms_ = Now_ms();
+    }
     for (;;) {
         std::array<int, 4> n{};
         std::array<char, 32> code{};
         std::array<char, 32> key{};
-        const int kind = tvq_web_next_event(n.data(), code.data(), static_cast<int>(code.size()),
-                                            key.data(), static_cast<int>(key.size()));
+        const auto kind = static_cast<WebEvent>(
+            tvq_web_next_event(n.data(), code.data(), static_cast<int>(code.size()), key.data(),
+                               static_cast<int>(key.size())));
         switch (kind) {
-            case kNoEvent:
+            case WebEvent::kNone:
                 return;
-            case kKeyDown: {
+            case WebEvent::kKeyDown: {
                 if (n[1] != 0) {
                     input.HostRepeat();
                     break;
@@ -90,27 +105,27 @@ void WebHost::PumpEvents(HostInput& input) {
                 WebKeyEvent event;
                 event.code = code.data();
                 event.key = key.data();
-                event.shift = (n[0] & kShiftFlag) != 0;
-                event.ctrl = (n[0] & kCtrlFlag) != 0;
-                event.leftAlt = (n[0] & kLeftAltFlag) != 0;
-                event.rightAlt = (n[0] & kRightAltFlag) != 0;
-                event.numLock = (n[0] & kNumLockFlag) != 0;
+                event.shift = (n[0] & kWebShift) != 0;
+                event.ctrl = (n[0] & kWebCtrl) != 0;
+                event.leftAlt = (n[0] & kWebLeftAlt) != 0;
+                event.rightAlt = (n[0] & kWebRightAlt) != 0;
+                event.numLock = (n[0] & kWebNumLock) != 0;
                 input.KeyDown(ToPcKeyEvent(event));
                 break;
             }
-            case kKeyUp:
+            case WebEvent::kKeyUp:
                 input.KeyUp(WebCodeToUsage(code.data()));
                 break;
-            case kPointer:
-                // The page has mapped the point onto the picture as it was shown.
-                input.PointerMoved(n[0], n[1]);
-                ReportButtons(input, buttons_, n[2] & 0x7);
+            case WebEvent::kPointer:
+                input.PointerMoved(std::clamp(n[0], 0, kScreenWidth - 1),
+                                   std::clamp(n[1], 0, kScreenHeight - 1));
+                ReportButtons(input, buttons_, n[2] & kButtonMask);
                 break;
-            case kFocusLost:
+            case WebEvent::kFocusLost:
+                // A button held as the page loses the keyboard is released with the keys: its
+                // release goes elsewhere.
                 input.FocusLost();
-                break;
-            case kStage:
-                SetStage({n[0], n[1], n[2], n[3]});
+                ReportButtons(input, buttons_, 0);
                 break;
             default:
                 break;
@@ -119,11 +134,15 @@ void WebHost::PumpEvents(HostInput& input) {
 }
 
 void WebHost::WaitForEvents(int timeout_ms) {
-    if (timeout_ms > 0) tvq_web_wait(timeout_ms);
+    if (timeout_ms > 0 || timeout_ms == kNoWaitLimit) {
+        tvq_web_wait(timeout_ms);
+        sliceStart_ms_ = Now_ms();
+    }
 }
 
 void WebHost::Sleep(int duration_ms) {
     tvq_web_sleep(duration_ms < 0 ? 0 : duration_ms);
+    sliceStart_ms_ = Now_ms();
 }
 
 std::uint64_t WebHost::Now_ms() {
@@ -141,7 +160,7 @@ void WebHost::Present(const std::uint32_t* argb) {
         const std::uint32_t p = argb[i];
         rgba_[i] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
     }
-    tvq_web_present(rgba_.data());
+    tvq_web_present(rgba_.data(), SelectedCaption(argb));
 }
 
 void WebHost::Beep() {

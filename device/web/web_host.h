@@ -7,14 +7,14 @@
 
 #include "device/graphics_screen.h"
 #include "device/machine/host.h"
-#include "device/machine/machine_screen.h"
 
 namespace tvq {
 
 // The browser host: a <canvas> of the page (web_page.js) and its events, Web Audio for the
 // tone, the page's title and clipboard. The program's loop never returns to the browser, so
 // waiting and sleeping yield to it (the build runs with Asyncify) and events that arrive
-// meanwhile end a wait at once.
+// meanwhile end a wait at once. The page places the picture and maps the pointer onto it
+// itself, against the canvas as it shows at that moment, so no geometry is kept here.
 class WebHost final : public Host {
 public:
     WebHost();
@@ -22,10 +22,11 @@ public:
     bool Open(std::string& error) override;
     void PumpEvents(HostInput& input) override;
     void WaitForEvents(int timeout_ms) override;
+    // Every reason to wake in a page is an event: the wait needs no bound.
+    int IdleWaitLimit_ms() const override { return kNoWaitLimit; }
     void Sleep(int duration_ms) override;
     std::uint64_t Now_ms() override;
     double LocalSecondsOfDay() override;
-    int IdleWaitLimit_ms() const override { return MachineScreen::kIdleWait_ms; }
     void Present(const std::uint32_t* argb) override;
     int FrameInterval_ms() const override { return kFrameInterval_ms; }
     void Beep() override;
@@ -39,18 +40,12 @@ public:
 
 private:
     static constexpr int kFrameInterval_ms = 16;
+    // The longest the program runs before it yields to the browser: a task of 50 ms or more
+    // holds up input, and on a phone's slower processor 10 ms here are about 40.
+    static constexpr std::uint64_t kSlice_ms = 10;
 
-    // The canvas's place: the page area in CSS pixels and in device pixels.
-    struct Stage {
-        int cssWidth = kScreenWidth;
-        int cssHeight = kScreenHeight;
-        int deviceWidth = kScreenWidth;
-        int deviceHeight = kScreenHeight;
-    };
-    void SetStage(const Stage& stage);
-
-    Stage stage_{};
     int buttons_ = 0;
+    std::uint64_t sliceStart_ms_ = 0;  // when the program last gave the browser its turn
     std::vector<std::uint32_t> rgba_ =
         std::vector<std::uint32_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
 };

@@ -4,9 +4,14 @@
 //   node tests/web/browser_test.mjs <site dir> <golden dir> <generated font .cpp> [case...]
 //
 // Exits 0 when every case passed, 1 on a failure, 77 (skipped) when the site, the driver or
-// the browser is missing.
+// the browser is missing; with CI set, a missing site or browser is a failure.
+import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
+import { fileURLToPath } from 'node:url';
 
 import {
   canvasPixels,
@@ -21,9 +26,25 @@ import {
   readFont,
   readIndexedPng,
   rgb6,
-  serveSite,
   sleep,
 } from './harness.mjs';
+
+const kSourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+// Under CI a test that cannot run fails.
+const kCannotRun = process.env.CI ? 1 : kSkip;
+// The browser the harness drives (TVQ_BROWSER): what only Chromium has (its DevTools
+// protocol's installability report, touch emulation) is asked of Chromium alone.
+const kChromium = (process.env.TVQ_BROWSER || 'chromium') === 'chromium';
+
+// Touch controls show on a coarse pointer or from the first touch: a first touch on the
+// picture's background (which does nothing there) brings them where the browser has no touch
+// emulation.
+async function firstTouch(page) {
+  const point = await pagePoint(page, 3, 3);
+  await page.touchscreen.tap(point.x, point.y);
+  await page.waitForFunction(() => document.documentElement.classList.contains('touch'), { timeout: 3000 });
+  await sleep(100);
+}
 
 const [siteDir, goldenDir, fontCpp, ...only] = process.argv.slice(2);
 if (!siteDir || !goldenDir || !fontCpp) {
@@ -33,7 +54,7 @@ if (!siteDir || !goldenDir || !fontCpp) {
 for (const name of ['index.html', 'telvardiquosmena.js', 'telvardiquosmena.wasm']) {
   if (!fs.existsSync(path.join(siteDir, name))) {
     console.error(`${siteDir} has no ${name}: build the site with "make web"`);
-    process.exit(kSkip);
+    process.exit(kCannotRun);
   }
 }
 
@@ -53,6 +74,129 @@ function check(condition, message) {
 }
 
 const at = (pixels, x, y) => pixels[y * kWidth + x];
+
+// The site on 127.0.0.1 with the types a server should send; records every path asked for.
+// `site.fault` may answer a file otherwise: (name) => null, or { status }, { type } (the
+// wrong one) or { truncate } (half of the file).
+const kTypes = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
+};
+async function serveSite(dir) {
+  const site = { requested: [], fault: () => null };
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    site.requested.push(url.pathname);
+    const name = url.pathname === '/' ? 'index.html' : url.pathname.slice(1);
+    const file = path.join(dir, name);
+    const fault = site.fault(name) || {};
+    if (name.includes('/') || name.includes('..') || !fs.existsSync(file) || fault.status) {
+      response.writeHead(fault.status || 404);
+      response.end();
+      return;
+    }
+    let body = fs.readFileSync(file);
+    if (fault.truncate) body = body.subarray(0, body.length >> 1);
+    response.writeHead(200, {
+      'Content-Type': fault.type || kTypes[path.extname(name)] || 'application/octet-stream',
+      'Cache-Control': 'no-store',
+    });
+    response.end(body);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  site.url = `http://127.0.0.1:${server.address().port}/`;
+  site.close = () => {
+    server.closeAllConnections();
+    return new Promise((resolve) => server.close(resolve));
+  };
+  return site;
+}
+
+// scripts/serve-web on a folder; resolves to { url, stop } once it listens.
+async function serveWeb(dir, port = 0) {
+  const child = spawn(path.join(kSourceDir, 'scripts/serve-web'), [dir, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = await new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      const found = /http:\/\/127\.0\.0\.1:\d+\//.exec(out);
+      if (found) resolve(found[0]);
+    });
+    child.on('exit', (code) => reject(new Error(`serve-web ended with ${code}`)));
+  });
+  const stop = () =>
+    new Promise((resolve) => {
+      if (child.exitCode !== null || child.signalCode !== null) return resolve();
+      child.on('exit', () => resolve());
+      child.kill();
+    });
+  return { url, stop };
+}
+
+// A copy of the site in a fresh folder, to change and to serve.
+function copySite() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tvq-site-'));
+  for (const name of fs.readdirSync(siteDir)) fs.copyFileSync(path.join(siteDir, name), path.join(dir, name));
+  return dir;
+}
+
+// Decodes an 8-bit RGB or RGBA PNG (a screenshot) into 0xRRGGBB numbers.
+function decodePng(data) {
+  let offset = 8;
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const idat = [];
+  while (offset < data.length) {
+    const length = data.readUInt32BE(offset);
+    const type = data.toString('latin1', offset + 4, offset + 8);
+    const body = data.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6)) throw new Error('not an 8-bit RGB(A) PNG');
+      channels = body[9] === 6 ? 4 : 3;
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const out = new Uint32Array(width * height);
+  let previous = new Uint8Array(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const row = Uint8Array.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const left = i >= channels ? row[i - channels] : 0;
+      const up = previous[i];
+      const upLeft = i >= channels ? previous[i - channels] : 0;
+      let add = 0;
+      if (filter === 1) add = left;
+      else if (filter === 2) add = up;
+      else if (filter === 3) add = (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left);
+        const pb = Math.abs(p - up);
+        const pc = Math.abs(p - upLeft);
+        add = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      row[i] = (row[i] + add) & 0xff;
+    }
+    for (let x = 0; x < width; ++x) {
+      const i = x * channels;
+      out[y * width + x] = (row[i] << 16) | (row[i + 1] << 8) | row[i + 2];
+    }
+    previous = row;
+  }
+  return { width, height, pixels: out };
+}
 
 // Whether the text cells from (row, column) show `text` in `ink` on the background.
 function showsText(pixels, row, column, text, ink) {
@@ -124,31 +268,78 @@ async function press(page, x, y, button = 'left') {
   await page.mouse.up({ button });
 }
 
-// The canvas's place must be the one the viewport calls for.
+// The canvas's place in the room the page leaves it (the stage): the largest whole scale in
+// device pixels when that takes at least 85 % of the room's limiting side, else a fractional
+// fit that does; centred, edges on whole device pixels, nearest-neighbour. `expectedScale`,
+// when given, is the scale in device pixels that the rule must have chosen.
 async function checkPlacement(page, viewport, expectedScale) {
   const actual = await page.evaluate(() => {
     const stage = document.getElementById('stage');
     const r = document.getElementById('screen').getBoundingClientRect();
+    const s = stage.getBoundingClientRect();
     return {
-      stageWidth: stage.clientWidth,
-      stageHeight: stage.clientHeight,
-      x: r.left,
-      y: r.top,
+      stageWidth: s.width,
+      stageHeight: s.height,
+      left: r.left,
+      top: r.top,
+      x: r.left - s.left,
+      y: r.top - s.top,
       width: r.width,
       height: r.height,
       rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
       ratio: window.devicePixelRatio,
     };
   });
+  const where = JSON.stringify(actual);
   check(actual.ratio === viewport.deviceScaleFactor, `devicePixelRatio ${actual.ratio}`);
-  const expected = expectedPlacement(actual.stageWidth, actual.stageHeight, actual.ratio);
-  const near = (a, b) => Math.abs(a - b) < 0.01;
-  check(
-    near(actual.x, expected.x) && near(actual.y, expected.y) && near(actual.width, expected.width) && near(actual.height, expected.height),
-    `canvas at ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`,
-  );
-  check(near((actual.width * actual.ratio) / kWidth, expectedScale), `scale ${(actual.width * actual.ratio) / kWidth} in device pixels, expected ${expectedScale}`);
   check(actual.rendering === 'pixelated', `image-rendering ${actual.rendering}`);
+  const ratio = actual.ratio;
+  const roomW = Math.floor(actual.stageWidth * ratio);
+  const roomH = Math.floor(actual.stageHeight * ratio);
+  const device = (v) => v * ratio;
+  for (const v of [actual.left, actual.top, actual.width, actual.height]) {
+    check(Math.abs(device(v) - Math.round(device(v))) < 0.08, `an edge off the device pixels: ${where}`);
+  }
+  const w = Math.round(device(actual.width));
+  const h = Math.round(device(actual.height));
+  check(Math.abs(w * 3 - h * 4) <= 4, `the picture is ${w} x ${h} device pixels: ${where}`);
+  check(w <= roomW + 1 && h <= roomH + 1 && device(actual.x) > -0.1 && device(actual.y) > -0.1, `the picture leaves its room: ${where}`);
+  check(Math.abs(device(actual.x) * 2 + w - roomW) <= 3 && Math.abs(device(actual.y) * 2 + h - roomH) <= 3, `not centred: ${where}`);
+  const most = Math.min(roomW / kWidth, roomH / kHeight);
+  const whole = Math.floor(most);
+  const share = Math.max(w / roomW, h / roomH);
+  check(share >= 0.85, `the picture takes ${Math.round(share * 100)} % of the limiting side: ${where}`);
+  const scale = w / kWidth;
+  if (whole >= 1 && whole >= 0.85 * most) check(scale === whole, `scale ${scale}, not the whole scale ${whole}: ${where}`);
+  else check(w >= Math.min(roomW, (roomH * 4) / 3) - 4, `scale ${scale} is not the largest fit: ${where}`);
+  if (expectedScale !== undefined) check(Math.abs(scale - expectedScale) < 0.01, `scale ${scale} in device pixels, expected ${expectedScale}`);
+}
+
+// Every pixel that the page shows inside the picture is one of the canvas's own colours: no
+// smoothing at any scale.
+async function checkSharp(page) {
+  const colours = new Set(await canvasPixels(page));
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: r.height, ratio: window.devicePixelRatio };
+  });
+  const shot = decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
+  const x0 = Math.ceil(box.x * box.ratio);
+  const y0 = Math.ceil(box.y * box.ratio);
+  const x1 = Math.floor((box.x + box.width) * box.ratio);
+  const y1 = Math.floor((box.y + box.height) * box.ratio);
+  let foreign = 0;
+  let example = '';
+  for (let y = y0; y < y1; ++y) {
+    for (let x = x0; x < x1; ++x) {
+      const p = shot.pixels[y * shot.width + x];
+      if (!colours.has(p)) {
+        ++foreign;
+        if (!example) example = `${p.toString(16)} at (${x}, ${y})`;
+      }
+    }
+  }
+  check(foreign === 0, `${foreign} shown pixels are no colour of the picture (${example}): smoothed`);
 }
 
 const cases = {
@@ -204,18 +395,23 @@ const cases = {
     await tracked.close();
   },
 
-  // The page's icon is the desktop's, drawn by the program, inlined so nothing is fetched.
+  // The page's icon is the desktop's, drawn by the program: a file of the site (a data:
+  // address is what a strict Content-Security-Policy refuses).
   async faviconIsTheProgramsIcon(browser, site, problems) {
     const page = await openPageWith(browser, site, kSmall, problems, await browser.newPage());
     const size = await page.evaluate(async () => {
       const link = document.querySelector('link[rel="icon"]');
-      if (!link || !link.href.startsWith('data:image/png;base64,')) return null;
+      if (!link || new URL(link.href).origin !== location.origin) return null;
       const image = new Image();
       image.src = link.href;
       await image.decode();
       return [image.naturalWidth, image.naturalHeight];
     });
     check(size !== null && size[0] === 32 && size[1] === 32, `the favicon is ${JSON.stringify(size)}`);
+    const desktop = path.join(path.dirname(fontCpp), '../icons/hicolor/32x32/apps/telvardiquosmena.png');
+    if (fs.existsSync(desktop)) {
+      check(fs.readFileSync(desktop).equals(fs.readFileSync(path.join(siteDir, 'icon-32.png'))), 'the favicon is not the desktop\'s 32 px icon');
+    }
     await page.close();
   },
 
@@ -251,7 +447,7 @@ const cases = {
     check(focused === 'screen', `focus is on "${focused}", not the canvas`);
     const cursor = await page.evaluate(() => getComputedStyle(document.getElementById('screen')).cursor);
     check(cursor === 'none', `the page's cursor shows over the canvas (${cursor})`);
-    await checkPlacement(page, kSmall, 1);
+    await checkPlacement(page, kSmall);
     await page.close();
   },
 
@@ -422,10 +618,13 @@ const cases = {
         window.tvqDefaults[name] = !e.defaultPrevented;
       });
     });
-    const own = ['ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', 'Space', 'Tab', 'Backspace', 'PageDown', 'End'];
-    for (let i = 1; i <= 12; ++i) own.push('F' + i);
+    const own = ['ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', 'Space', 'Tab', 'Backspace', 'PageDown', 'End', 'F10'];
     const keyName = (code) => (code === 'Space' ? ' ' : code);
     for (const code of own) await page.keyboard.press(keyName(code));
+    // The browser's own function keys (help, find, caret browsing, ...) stay the browser's;
+    // F5, F11 and F12 are tried where they can act (reloadsOnF5).
+    const browsers = ['F1', 'F2', 'F3', 'F4', 'F8', 'F9'];
+    for (const code of browsers) await page.keyboard.press(code);
     for (const modifier of ['Shift', 'Alt']) {
       for (const code of ['Tab', 'ArrowDown', 'F1', 'F5', 'F10']) {
         await page.keyboard.down(modifier);
@@ -441,7 +640,7 @@ const cases = {
       focused: document.activeElement && document.activeElement.id,
     }));
     for (const [name, allowed] of Object.entries(state.defaults)) {
-      const browserShortcut = name.startsWith('Ctrl+') || name === 'Shift+ShiftLeft';
+      const browserShortcut = name.startsWith('Ctrl+') || name === 'Shift+ShiftLeft' || browsers.includes(name) || name === 'Shift+F1' || name === 'Shift+F5';
       if (browserShortcut) check(allowed, `${name} is taken from the browser`);
       else check(!allowed, `${name} keeps its browser default`);
     }
@@ -495,6 +694,377 @@ const cases = {
     check(shownLevel(await canvasPixels(page), kGreenColumn) === 0, 'Down at 0 changed the level');
     await page.close();
   },
+  // The phone, the laptop and the small landscape screens of people who tried the page: the
+  // picture fills its room by the rule, and shows sharp.
+  async pictureFillsTheRoomOnEveryScreen(browser, site, problems) {
+    const viewports = [
+      { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
+      { width: 844, height: 320, deviceScaleFactor: 3, hasTouch: true, isMobile: true, isLandscape: true },
+      { width: 915, height: 360, deviceScaleFactor: 2.625, hasTouch: true, isMobile: true, isLandscape: true },
+      { width: 1536, height: 730, deviceScaleFactor: 1.25 },
+      { width: 1366, height: 657, deviceScaleFactor: 1 },
+    ];
+    for (const viewport of viewports) {
+      const page = await openPage(browser, site, viewport, problems);
+      await waitForStartUp(page);
+      const label = `${viewport.width} x ${viewport.height} @${viewport.deviceScaleFactor}`;
+      try {
+        await checkPlacement(page, viewport);
+        await checkSharp(page);
+        // The line is whole: nothing of it is cut off.
+        const line = await page.evaluate(() => {
+          const l = document.getElementById('line');
+          return { scroll: l.scrollWidth, client: l.clientWidth, bottom: l.getBoundingClientRect().bottom, height: innerHeight };
+        });
+        check(line.scroll <= line.client + 1 && line.bottom <= line.height + 1, `the line is cut: ${JSON.stringify(line)}`);
+      } catch (e) {
+        if (e instanceof Failure) throw new Failure(`${label}: ${e.message}`);
+        throw e;
+      }
+      await page.close();
+    }
+  },
+
+  // Escape leaves the picture for the page's controls (Tab is the program's); they work from
+  // the keyboard and show where the focus is; the program's keys still reach it.
+  async keyboardReachesThePagesControls(browser, site, problems) {
+    const page = await openPage(browser, site, kSmall, problems);
+    await waitForStartUp(page);
+    await browser.defaultBrowserContext().overridePermissions(site.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await page.keyboard.press('g');
+    await page.keyboard.press('ArrowUp');
+    await waitFor(page, (p) => shownLevel(p, kGreenColumn) === 1);
+    await page.keyboard.press('Escape');
+    const focus = await page.evaluate(() => {
+      const e = document.activeElement;
+      return { id: e.id, outline: getComputedStyle(e).outlineStyle, name: e.textContent };
+    });
+    check(focus.id === 'copy' && focus.outline !== 'none' && focus.name === 'Copy', `after Escape the focus is ${JSON.stringify(focus)}`);
+    await page.keyboard.press('Enter');
+    await sleep(200);
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    check(copied === '#000400', `"Copy" put "${copied}" on the clipboard`);
+    await page.keyboard.press('ArrowUp');
+    const pixels = await waitFor(page, (p) => shownLevel(p, kGreenColumn) === 2);
+    check(pixels !== null, 'with the focus on "Copy", Up did not reach the program');
+    await page.close();
+  },
+
+  // The site's size: the program's three files within 120 KB, 40 KB with brotli; the whole
+  // site within 160 KB.
+  async siteStaysSmall(browser, site, problems) {
+    const size = (name) => fs.statSync(path.join(siteDir, name)).size;
+    const program = ['index.html', 'telvardiquosmena.js', 'telvardiquosmena.wasm'];
+    const raw = program.reduce((sum, name) => sum + size(name), 0);
+    const brotli = program.reduce((sum, name) => sum + size(name + '.br'), 0);
+    const whole = fs.readdirSync(siteDir).filter((n) => !/\.(br|gz)$/.test(n)).reduce((sum, name) => sum + size(name), 0);
+    check(raw <= 120000 && brotli <= 40000 && whole <= 160000, `the program is ${raw} bytes, ${brotli} with brotli; the site ${whole}`);
+    for (const name of fs.readdirSync(siteDir).filter((n) => /\.br$/.test(n))) {
+      const original = fs.readFileSync(path.join(siteDir, name.slice(0, -3)));
+      check(zlib.brotliDecompressSync(fs.readFileSync(path.join(siteDir, name))).equals(original), `${name} is not its file`);
+      check(zlib.gunzipSync(fs.readFileSync(path.join(siteDir, name.slice(0, -3) + '.gz'))).equals(original), `${name.slice(0, -3)}.gz is not its file`);
+    }
+  },
+
+  // A phone: the touch controls are the keys, held as long as the finger stays.
+  async touchControlsAreTheKeys(browser, site, problems) {
+    const viewport = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+    const page = await openPage(browser, site, viewport, problems);
+    await waitForStartUp(page);
+    await firstTouch(page);
+    const names = ['Blue', 'Green', 'Red', 'Up', 'Down', 'Reset colors', 'Exit'];
+    const boxes = await page.evaluate((names) => {
+      const out = {};
+      for (const b of document.querySelectorAll('button')) {
+        const r = b.getBoundingClientRect();
+        if (names.includes(b.textContent)) out[b.textContent] = { x: r.left + r.width / 2, y: r.top + r.height / 2, width: r.width, height: r.height };
+      }
+      return out;
+    }, names);
+    for (const name of names) {
+      const box = boxes[name];
+      check(box !== undefined, `no "${name}" control`);
+      check(box.width >= 44 && box.height >= 44, `"${name}" is ${box.width} x ${box.height} CSS px`);
+    }
+    const tap = async (name, hold_ms = 60) => {
+      await page.touchscreen.touchStart(boxes[name].x, boxes[name].y);
+      await sleep(hold_ms);
+      await page.touchscreen.touchEnd();
+      await sleep(150);
+    };
+    await tap('Green');
+    for (let i = 0; i < 3; ++i) await tap('Up');
+    let pixels = await waitFor(page, (p) => shownLevel(p, kGreenColumn) === 3 && at(p, 400, 100) === rgb6(0, 3, 0));
+    check(pixels !== null, 'Green, Up x 3 did not make green 03');
+    check(showsText(pixels, 26, 13, 'GREEN', kSelected), 'GREEN caption not selected');
+    const line = await page.evaluate(() => document.getElementById('line').textContent);
+    check(line.includes('#000C00') && /^Tap /.test(await page.evaluate(() => document.getElementById('hint').innerText)), `the line says "${line}"`);
+    const told = await page.waitForFunction(() => document.getElementById('say').textContent.includes('#000C00'), { timeout: 3000 }).catch(() => null);
+    check(told !== null, 'the live region did not tell the mix');
+    const name = await page.evaluate(() => document.getElementById('screen').getAttribute('aria-label'));
+    check(name === '#000C00 \u2014 blue 00, green 03, red 00; green selected', `the picture's name is "${name}"`);
+    // Held for 1.5 s: the machine's typematic repeats it (after 0.5 s, then ten steps a second);
+    // the live region speaks at most twice a second meanwhile.
+    await page.evaluate(() => {
+      window.tvqSaid = 0;
+      new MutationObserver(() => ++window.tvqSaid).observe(document.getElementById('say'), { childList: true, characterData: true, subtree: true });
+    });
+    await tap('Up', 1500);
+    await sleep(500);
+    const held = shownLevel(await canvasPixels(page), kGreenColumn);
+    check(held >= 3 + 6 && held <= 3 + 16, `holding Up for 1.5 s went from 3 to ${held}`);
+    const said = await page.evaluate(() => window.tvqSaid);
+    check(said >= 1 && said <= 5, `the live region spoke ${said} times in 2 s of steps`);
+    await sleep(400);
+    check(shownLevel(await canvasPixels(page), kGreenColumn) === held, 'still stepping after the finger left');
+    await tap('Reset colors');
+    pixels = await waitFor(page, (p) => showsText(p, 28, 6, '00       00      00', kText) && at(p, 400, 100) === 0);
+    check(pixels !== null, '"Reset colors" did not zero the mix');
+    await tap('Exit');
+    const ended = await page.waitForFunction(() => window.tvqEnded === 0, { timeout: 5000 }).catch(() => null);
+    check(ended !== null, '"Exit" did not end the program');
+    const again = await page.evaluate(() => {
+      const r = document.querySelector('#line a').getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    });
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.touchscreen.tap(again.x, again.y)]);
+    await waitForStartUp(page);
+    await page.close();
+  },
+
+  // The browser keeps its reload, full-screen and developer keys: the page lets them through.
+  // (Headless Chromium has no browser shortcuts, so what F5 does there is a reload asked for
+  // by the test itself once the page has let the key go.)
+  async browserKeysGoToTheBrowser(browser, site, problems) {
+    const page = await openPage(browser, site, kSmall, problems);
+    await waitForStartUp(page);
+    await page.evaluate(() => {
+      window.tvqLetGo = {};
+      window.addEventListener('keydown', (e) => {
+        window.tvqLetGo[e.code] = !e.defaultPrevented;
+      });
+    });
+    for (const code of ['F5', 'F11', 'F12']) await page.keyboard.press(code);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyR');
+    await page.keyboard.up('Control');
+    const letGo = await page.evaluate(() => window.tvqLetGo);
+    for (const code of ['F5', 'F11', 'F12', 'KeyR']) check(letGo[code] === true, `${code} is taken from the browser (${JSON.stringify(letGo)})`);
+    check(shownLevel(await canvasPixels(page), kRedColumn) === 0, 'the browser keys changed the mix');
+    await page.evaluate(() => {
+      window.tvqBeforeReload = true;
+    });
+    await page.reload({ waitUntil: 'load' });
+    check(await page.evaluate(() => window.tvqBeforeReload === undefined), 'the same document after the reload');
+    await waitForStartUp(page);
+    await page.close();
+  },
+
+  // A window moved to a screen of another scale keeps its CSS size; the picture refits: here
+  // from a fractional fit of the room (no whole scale fills 85 % of it) to scale 3, which does.
+  async devicePixelRatioChangeRefits(browser, site, problems) {
+    const one = { width: 1100, height: 840, deviceScaleFactor: 1 };
+    const page = await openPage(browser, site, one, problems);
+    await waitForStartUp(page);
+    await checkPlacement(page, one);
+    const two = { ...one, deviceScaleFactor: 2 };
+    await page.setViewport(two);
+    // Headless Chromium renders (and so evaluates media queries) only when asked to.
+    await page.screenshot();
+    await sleep(300);
+    await checkPlacement(page, two, 3);
+    await press(page, 155, 221); // the red strip, level 31 under the pointer
+    const pixels = await waitFor(page, (p) => showsText(p, 28, 6, '00       00      20', kText));
+    check(pixels !== null, 'a press after the change did not land on the red level rows');
+    await page.close();
+  },
+
+  // Focus lost with a button held: the button is let go as the keys are, no stepping on.
+  async focusLossReleasesAHeldButton(browser, site, problems) {
+    const page = await openPage(browser, site, kSmall, problems);
+    await waitForStartUp(page);
+    const point = await pagePoint(page, 155, 388); // the red strip's "^"
+    await page.mouse.move(point.x, point.y);
+    await page.mouse.down();
+    await sleep(800);
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    await sleep(300);
+    const first = shownLevel(await canvasPixels(page), kRedColumn);
+    await sleep(800);
+    const second = shownLevel(await canvasPixels(page), kRedColumn);
+    await page.mouse.up();
+    check(first > 0, `the held "^" did not raise red (${first})`);
+    check(first === second, `red went on from ${first} to ${second} after the focus was lost`);
+    await page.close();
+    // A touch control held as the page is hidden (here: loses the focus) is let go too.
+    const phone = await openPage(browser, site, { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true }, problems);
+    await waitForStartUp(phone);
+    await firstTouch(phone);
+    const up = await phone.evaluate(() => {
+      const r = document.querySelector('#pad .u').getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    });
+    await phone.touchscreen.touchStart(up.x, up.y);
+    await sleep(900);
+    await phone.evaluate(() => window.dispatchEvent(new Event('blur')));
+    await sleep(300);
+    const before = shownLevel(await canvasPixels(phone), kRedColumn);
+    await sleep(800);
+    const after = shownLevel(await canvasPixels(phone), kRedColumn);
+    const shownHeld = await phone.evaluate(() => document.querySelector('#pad .u').classList.contains('held'));
+    await phone.touchscreen.touchEnd();
+    check(before > 1, `the held "Up" did not repeat (${before})`);
+    check(before === after && !shownHeld, `"Up" went on from ${before} to ${after} after the focus was lost`);
+    await phone.close();
+  },
+
+  // A failed download says so in one plain sentence; "Try again" works once the file is back.
+  // A wrong type that still works says nothing.
+  async failedDownloadsSayWhatToDo(browser, site, problems) {
+    const faults = [
+      { name: 'missing program', fault: (n) => (n === 'telvardiquosmena.wasm' ? { status: 404 } : null), words: /could not be downloaded/ },
+      { name: 'broken server', fault: (n) => (n === 'telvardiquosmena.js' ? { status: 500 } : null), words: /could not be downloaded/ },
+      { name: 'cut short', fault: (n) => (n === 'telvardiquosmena.wasm' ? { truncate: true } : null), words: /did not arrive whole/ },
+      { name: 'wrong type', fault: (n) => (n === 'telvardiquosmena.wasm' ? { type: 'application/octet-stream' } : null), works: true },
+    ];
+    for (const { name, fault, words, works } of faults) {
+      site.fault = fault;
+      const page = await browser.newPage();
+      const mine = [];
+      await openPageWith(browser, site, kSmall, mine, page);
+      const line = async () => page.evaluate(() => document.getElementById('line').textContent);
+      try {
+        if (works) {
+          await waitForStartUp(page);
+          const said = await line();
+          check(/R G B choose a colour/.test(said), `${name}: the line says "${said}"`);
+        } else {
+          const shown = await page.waitForFunction(() => document.querySelector('#line a'), { timeout: 5000 }).catch(() => null);
+          const said = await line();
+          check(shown !== null && words.test(said), `${name}: the line says "${said}"`);
+          check(/^[^.\n]*\. Try again$/.test(said) && !/WebAssembly|Abort|wasm|Error/.test(said), `${name}: "${said}" is no plain sentence`);
+          site.fault = () => null;
+          await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#line a')]);
+          await waitForStartUp(page);
+        }
+      } finally {
+        site.fault = () => null;
+      }
+      // What the console got (a failed request, a warning) is not the page's problem here.
+      for (const p of mine) if (/page error/.test(p)) problems.push(`${name}: ${p}`);
+      await page.close();
+    }
+  },
+
+  // Embedded in another site's page, 2,500 px down, under that page's autofocused field: the
+  // host neither scrolls nor loses the keyboard until the user clicks the picture.
+  async embeddedItNeitherScrollsNorTakesTheFocus(browser, site, problems) {
+    const host = http.createServer((request, response) => {
+      response.writeHead(200, { 'Content-Type': 'text/html' });
+      response.end(`<!doctype html><input id="q" autofocus><div style="height:2500px"></div>
+<iframe src="${site.url}" allow="clipboard-write; fullscreen" width="700" height="560" title="Colour mixer"></iframe>
+<iframe src="${site.url}" sandbox="allow-scripts" width="300" height="200" title="Sandboxed"></iframe>`);
+    });
+    await new Promise((resolve) => host.listen(0, '127.0.0.1', resolve));
+    const page = await browser.newPage();
+    page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+    await page.setViewport(kSmall);
+    await page.goto(`http://127.0.0.1:${host.address().port}/`, { waitUntil: 'load' });
+    await page.bringToFront();
+    const [frame, sandboxed] = page.frames().filter((f) => f.url().startsWith(site.url));
+    check(frame !== undefined && sandboxed !== undefined, 'no frames of the site');
+    const told = await sandboxed.waitForFunction(() => /cannot start in this frame/.test(document.getElementById('line').textContent), { timeout: 5000 }).catch(() => null);
+    check(told !== null, `the sandboxed frame says "${await sandboxed.evaluate(() => document.getElementById('line').textContent)}"`);
+    await waitForStartUp(frame);
+    await sleep(300);
+    const state = await page.evaluate(() => ({ y: window.scrollY, focused: document.activeElement && document.activeElement.id }));
+    check(state.y === 0, `the host page scrolled to ${state.y}`);
+    check(state.focused === 'q', `the host's field lost the focus to "${state.focused}"`);
+    await page.keyboard.type('hello');
+    const typed = await page.evaluate(() => document.getElementById('q').value);
+    check(typed === 'hello', `the host's field holds "${typed}"`);
+    await sleep(300);
+    check(await frame.evaluate(() => window.tvqEnded === undefined), 'typing in the host page ended the program');
+    // Scrolled to, a click on the picture gives it the keyboard.
+    await page.evaluate(() => document.querySelector('iframe').scrollIntoView());
+    await sleep(100);
+    const box = await (await frame.$('#screen')).boundingBox();
+    await page.mouse.click(box.x + 5, box.y + 5);
+    await page.keyboard.press('g');
+    const pixels = await waitFor(frame, (p) => showsText(p, 26, 13, 'GREEN', kSelected));
+    check(pixels !== null, 'after a click, G did not reach the program');
+    await page.close();
+    host.closeAllConnections();
+    await new Promise((resolve) => host.close(resolve));
+  },
+
+  // Served as `make web-run` serves it: compressed, with the strict policy, under which the
+  // page runs; installable; after one visit it starts with the server gone; a rebuild with a
+  // changed file is what the next start shows, online and then offline.
+  async servedInstallableAndOffline(browser, site, problems) {
+    const dir = copySite();
+    let server = await serveWeb(dir);
+    // The default context: an incognito one may not install.
+    const page = await browser.newPage();
+    try {
+      await page.evaluateOnNewDocument(() => {
+        window.tvqViolations = [];
+        document.addEventListener('securitypolicyviolation', (e) => window.tvqViolations.push(e.violatedDirective + ' ' + e.blockedURI));
+      });
+      page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+      const encodings = {};
+      page.on('response', (r) => {
+        encodings[new URL(r.url()).pathname] = { encoding: r.headers()['content-encoding'], type: r.headers()['content-type'], policy: r.headers()['content-security-policy'] };
+      });
+      await page.setViewport(kSmall);
+      await page.goto(server.url, { waitUntil: 'load' });
+      await waitForStartUp(page);
+      check(/script-src 'self' 'wasm-unsafe-eval'/.test(encodings['/'].policy || ''), `the page came without the policy: ${JSON.stringify(encodings['/'])}`);
+      for (const name of ['/telvardiquosmena.wasm', '/telvardiquosmena.js', '/page.css']) {
+        check(encodings[name] && encodings[name].encoding === 'br', `${name} came ${JSON.stringify(encodings[name])}`);
+      }
+      check(encodings['/telvardiquosmena.wasm'].type === 'application/wasm', 'the program came with the wrong type');
+      check((await page.evaluate(() => window.tvqViolations)).length === 0, `the policy blocked ${await page.evaluate(() => window.tvqViolations.join(', '))}`);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+      if (kChromium) {
+        const client = await page.createCDPSession();
+        const { installabilityErrors } = await client.send('Page.getInstallabilityErrors');
+        check(installabilityErrors.length === 0, `installability errors: ${JSON.stringify(installabilityErrors)}`);
+        const manifest = await client.send('Page.getAppManifest');
+        check(manifest.errors.length === 0, `manifest errors: ${JSON.stringify(manifest.errors)}`);
+      }
+
+      // No network: the server is gone.
+      const port = new URL(server.url).port;
+      await server.stop();
+      await page.reload({ waitUntil: 'load' });
+      await waitForStartUp(page);
+
+      // A rebuild with a changed file, served again at the same place.
+      const html = path.join(dir, 'index.html');
+      fs.writeFileSync(html, fs.readFileSync(html, 'utf8').replace('</body>', '<div id="rebuilt"></div>\n</body>'));
+      execFileSync('cmake', [`-DSITE=${dir}`, `-DWORKER_IN=${path.join(kSourceDir, 'device/web/sw.js.in')}`, '-P', path.join(kSourceDir, 'device/web/make_site.cmake')]);
+      server = await serveWeb(dir, port);
+      await page.reload({ waitUntil: 'load' });
+      await waitForStartUp(page);
+      check(await page.evaluate(() => document.getElementById('rebuilt') !== null), 'the next start after a rebuild showed the old page');
+      const version = /tvq-[0-9a-f]+/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[0];
+      const kept = await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === v), { timeout: 10000 }, version).catch(() => null);
+      check(kept !== null, `the new build's cache did not take over: ${await page.evaluate(() => caches.keys())}`);
+      await server.stop();
+      await page.reload({ waitUntil: 'load' });
+      await waitForStartUp(page);
+      check(await page.evaluate(() => document.getElementById('rebuilt') !== null), 'offline, the old build came back');
+    } finally {
+      await page.evaluate(async () => {
+        for (const r of await navigator.serviceWorker.getRegistrations()) await r.unregister();
+        for (const k of await caches.keys()) await caches.delete(k);
+      }).catch(() => {});
+      await page.close();
+      await server.stop();
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  },
 };
 
 const puppeteer = await loadPuppeteer();
@@ -505,7 +1075,7 @@ try {
 } catch (e) {
   console.error('cannot start Chromium: ' + e.message);
   await site.close();
-  process.exit(kSkip);
+  process.exit(kCannotRun);
 }
 
 let failed = 0;
@@ -522,7 +1092,8 @@ for (const [name, run] of Object.entries(cases)) {
     console.log(`FAIL ${name}: ${e instanceof Failure ? e.message : e.stack}`);
   }
 }
-const stray = site.requested.filter((p) => !['/', '/index.html', '/telvardiquosmena.js', '/telvardiquosmena.wasm'].includes(p));
+const kSiteFiles = ['/', '/index.html', '/page.css', '/start.js', '/telvardiquosmena.js', '/telvardiquosmena.wasm', '/sw.js', '/manifest.webmanifest', '/icon-32.png', '/icon-192.png', '/icon-512.png', '/icon-maskable-512.png'];
+const stray = site.requested.filter((p) => !kSiteFiles.includes(p));
 if (stray.length) {
   ++failed;
   console.log(`FAIL the pages asked for more than the site: ${[...new Set(stray)].join(', ')}`);
