@@ -60,11 +60,11 @@ static void ContextState(pa_context* context, void* data) {
         exit(1);
     }
     if (state != PA_CONTEXT_READY) return;
-    const pa_sample_spec spec = {PA_SAMPLE_S16LE, kRate, 1};
-    pa_stream* stream = pa_stream_new(context, "onsets", &spec, NULL);
+    const pa_sample_spec format = {PA_SAMPLE_S16LE, kRate, 1};
+    pa_stream* stream = pa_stream_new(context, "onsets", &format, NULL);
     pa_stream_set_read_callback(stream, Read, NULL);
     const pa_buffer_attr attr = {(uint32_t)-1, (uint32_t)-1, (uint32_t)-1, (uint32_t)-1,
-                                 (uint32_t)pa_usec_to_bytes(2000, &spec)};
+                                 (uint32_t)pa_usec_to_bytes(2000, &format)};
     const pa_stream_flags_t flags = PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND | PA_STREAM_ADJUST_LATENCY;
     if (pa_stream_connect_record(stream, g_source, &attr, flags) < 0) {
         fprintf(stderr, "sound_onset: %s\n", pa_strerror(pa_context_errno(context)));

@@ -177,8 +177,8 @@ static int CompareDoubles(const void* a, const void* b) {
     return (x > y) - (x < y);
 }
 
-static int Latency(pid_t pid, int x, int y, int count, int gap_ms, char* first, char* keys) {
-    Display* display = OpenDisplay();
+// Waits up to 10 s for the window of `pid` and gives it the keyboard; None if it never came.
+static Window FocusWindowOf(Display* display, pid_t pid) {
     Window window = None;
     for (int i = 0; i < 200 && window == None; ++i) {
         window = FindWindow(display, pid);
@@ -186,11 +186,18 @@ static int Latency(pid_t pid, int x, int y, int count, int gap_ms, char* first, 
     }
     if (window == None) {
         fprintf(stderr, "x_probe: no window of pid %d\n", (int)pid);
-        return 1;
+        return None;
     }
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
     XSync(display, False);
     Pause_us(100000);
+    return window;
+}
+
+static int Latency(pid_t pid, int x, int y, int count, int gap_ms, char* first, char* keys) {
+    Display* display = OpenDisplay();
+    const Window window = FocusWindowOf(display, pid);
+    if (window == None) return 1;
 
     KeyCode firstCodes[16];
     KeyCode codes[16];
@@ -245,18 +252,8 @@ static int Latency(pid_t pid, int x, int y, int count, int gap_ms, char* first, 
 
 static int Taps(pid_t pid, int count, char* gaps, char* first, char* key) {
     Display* display = OpenDisplay();
-    Window window = None;
-    for (int i = 0; i < 200 && window == None; ++i) {
-        window = FindWindow(display, pid);
-        if (window == None) Pause_us(50000);
-    }
-    if (window == None) {
-        fprintf(stderr, "x_probe: no window of pid %d\n", (int)pid);
-        return 1;
-    }
-    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
-    XSync(display, False);
-    Pause_us(100000);
+    const Window window = FocusWindowOf(display, pid);
+    if (window == None) return 1;
     KeyCode firstCodes[16];
     KeyCode codes[1];
     const int firstCount = SplitKeys(display, first, firstCodes, 16);

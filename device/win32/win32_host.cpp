@@ -40,24 +40,6 @@ std::wstring Widen(std::string_view utf8) {
     return wide;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 bool Down(int virtualKey) {
     return (GetKeyState(virtualKey) & 0x8000) != 0;
 }
@@ -378,21 +360,26 @@ void Win32Host::KeyMessage(unsigned message, std::uintptr_t wParam, std::intptr_
 
 void Win32Host::CharMessage(std::uintptr_t wParam) {
     if (input_ == nullptr) return;
-    const auto unit = static_cast<char16_t>(wParam);
-    char32_t c = unit;
+    const auto unit = static_cast<wchar_t>(wParam);
     if (unit >= 0xD800 && unit < 0xDC00) {
         highSurrogate_ = unit;
         return;
     }
+    std::wstring wide;
     if (unit >= 0xDC00 && unit < 0xE000) {
         if (highSurrogate_ == 0) return;
-        c = 0x10000 + ((static_cast<char32_t>(highSurrogate_) - 0xD800) << 10) + (unit - 0xDC00);
+        wide = {static_cast<wchar_t>(highSurrogate_), unit};
+    } else {
+        // Control characters are keys (Enter, Tab, Ctrl+letters), which the key tables give.
+        if (unit < 0x20 || unit == 0x7F) return;
+        wide = {unit};
     }
     highSurrogate_ = 0;
-    // Control characters are keys (Enter, Tab, Ctrl+letters), which the key tables give.
-    if (c < 0x20 || c == 0x7F) return;
-    std::string text;
-    AppendUtf8(text, c);
+    const int size = static_cast<int>(wide.size());
+    const int count =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(count), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), count, nullptr, nullptr);
     input_->TextInput(text);
 }
 

@@ -103,15 +103,15 @@ bool StartUpDrawn(const Picture& p) {
 // own children (weston's shell, keyboard) end with it, and it ends even if the test dies.
 ChildProcess Background(const std::vector<std::string>& argv,
                         const std::map<std::string, std::string>& env, const std::string& logPath) {
-    ChildSpec spec;
-    spec.argv = argv;
-    spec.environment = env;
-    spec.outputFile = logPath;
-    spec.ownProcessGroup = true;
-    spec.endsWithTest = true;
-    spec.endSignal = SIGTERM;
-    spec.endGrace_s = 5.0;
-    return ChildProcess(spec);
+    ChildLaunch launch;
+    launch.argv = argv;
+    launch.environment = env;
+    launch.outputFile = logPath;
+    launch.ownProcessGroup = true;
+    launch.endsWithTest = true;
+    launch.endSignal = SIGTERM;
+    launch.endGrace_s = 5.0;
+    return ChildProcess(launch);
 }
 
 // A private XDG_RUNTIME_DIR, where Wayland sockets live.

@@ -98,12 +98,12 @@ int RunIntoClosedPipe() {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return -1;
     close(fds[0]);
-    ChildSpec spec;
-    spec.argv = {TVQ_PROGRAM_PATH};
-    spec.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
-    spec.environment = kLeakChecked;
-    spec.errors = fds[1];
-    ChildProcess program(spec);
+    ChildLaunch launch;
+    launch.argv = {TVQ_PROGRAM_PATH};
+    launch.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    launch.environment = kLeakChecked;
+    launch.errors = fds[1];
+    ChildProcess program(launch);
     close(fds[1]);
     int status = 0;
     program.WaitForExit(60.0, &status);

@@ -42,12 +42,12 @@ int Fail(const std::string& why) {
 
 tvq::ChildProcess StartProgram(const std::string& path, const std::string& display,
                                const std::string& output) {
-    tvq::ChildSpec spec;
-    spec.argv = {path};
-    spec.environment = {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}};
-    spec.unset = {"WAYLAND_DISPLAY"};
-    spec.outputFile = output;
-    return tvq::ChildProcess(spec);
+    tvq::ChildLaunch launch;
+    launch.argv = {path};
+    launch.environment = {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}};
+    launch.unset = {"WAYLAND_DISPLAY"};
+    launch.outputFile = output;
+    return tvq::ChildProcess(launch);
 }
 
 // The top-level window of process `pid` (by _NET_WM_PID), mapped; 0 if none yet.

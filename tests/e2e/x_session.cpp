@@ -53,10 +53,10 @@ Picture GrabWindow(::Display* dpy, unsigned long window) {
 }
 
 std::string XvfbServer::Run(const std::vector<std::string>& argv, int* status) const {
-    ChildSpec spec;
-    spec.argv = argv;
-    spec.environment = {{"DISPLAY", Display()}};
-    return OutputOf(spec, status);
+    ChildLaunch launch;
+    launch.argv = argv;
+    launch.environment = {{"DISPLAY", Display()}};
+    return OutputOf(launch, status);
 }
 
 std::string XvfbServer::Xdotool(const std::vector<std::string>& args) const {
@@ -114,17 +114,17 @@ ProgramUnderTest::ProgramUnderTest(const XvfbServer& server, const std::string& 
                                    const std::map<std::string, std::string>& extraEnvironment)
     : server_(server) {
     if (output_.Path().empty()) return;
-    ChildSpec spec;
-    spec.argv = {path};
-    spec.environment = extraEnvironment;
-    spec.environment.try_emplace("DISPLAY", server.Display());
-    spec.environment.try_emplace("SDL_AUDIODRIVER", "dummy");
+    ChildLaunch launch;
+    launch.argv = {path};
+    launch.environment = extraEnvironment;
+    launch.environment.try_emplace("DISPLAY", server.Display());
+    launch.environment.try_emplace("SDL_AUDIODRIVER", "dummy");
     // In a sanitizer build, the X and GL libraries keep allocations to the end of the process
     // and unload drivers they opened; a whole-process leak report is about them, not us. The
     // program's own code is leak-checked by the unit tests.
-    spec.environment.try_emplace("ASAN_OPTIONS", "detect_leaks=0");
-    spec.outputFile = output_.Path();
-    process_ = ChildProcess(spec);
+    launch.environment.try_emplace("ASAN_OPTIONS", "detect_leaks=0");
+    launch.outputFile = output_.Path();
+    process_ = ChildProcess(launch);
 }
 
 unsigned long ProgramUnderTest::WaitForWindow(double timeout_s) {

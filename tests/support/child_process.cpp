@@ -26,16 +26,16 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     return out;
 }
 
-std::vector<std::string> EnvironmentFor(const ChildSpec& spec) {
+std::vector<std::string> EnvironmentFor(const ChildLaunch& launch) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry(*e);
         const std::string name = entry.substr(0, entry.find('='));
-        bool dropped = spec.environment.count(name) != 0;
-        for (const auto& u : spec.unset) dropped = dropped || u == name;
+        bool dropped = launch.environment.count(name) != 0;
+        for (const auto& u : launch.unset) dropped = dropped || u == name;
         if (!dropped) env.push_back(entry);
     }
-    for (const auto& [name, value] : spec.environment) env.push_back(name + "=" + value);
+    for (const auto& [name, value] : launch.environment) env.push_back(name + "=" + value);
     return env;
 }
 
@@ -47,29 +47,32 @@ void Wire(int fd, int target, int devNull) {
 
 }  // namespace
 
-ChildProcess::ChildProcess(const ChildSpec& spec)
-    : ownGroup_(spec.ownProcessGroup), endSignal_(spec.endSignal), endGrace_s_(spec.endGrace_s) {
-    if (spec.argv.empty()) return;
+ChildProcess::ChildProcess(const ChildLaunch& launch)
+    : ownGroup_(launch.ownProcessGroup),
+      endSignal_(launch.endSignal),
+      endGrace_s_(launch.endGrace_s) {
+    if (launch.argv.empty()) return;
     // Everything the child needs is made before the fork: after it, only calls that are safe
     // between fork and exec.
-    std::vector<std::string> argv = spec.argv;
-    std::vector<std::string> env = EnvironmentFor(spec);
+    std::vector<std::string> argv = launch.argv;
+    std::vector<std::string> env = EnvironmentFor(launch);
     auto args = Pointers(argv);
     auto envp = Pointers(env);
     const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
-    const int file = spec.outputFile.empty() ? -1
-                                             : open(spec.outputFile.c_str(),
-                                                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const int output = file >= 0 ? file : spec.output;
-    const int errors = file >= 0 ? file : spec.errors;
+    const int file =
+        launch.outputFile.empty()
+            ? -1
+            : open(launch.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int output = file >= 0 ? file : launch.output;
+    const int errors = file >= 0 ? file : launch.errors;
     pid_ = fork();
     if (pid_ == 0) {
         dup2(devNull, 0);
         Wire(output, 1, devNull);
         Wire(errors, 2, devNull);
-        for (const int fd : spec.keepOpen) fcntl(fd, F_SETFD, 0);
-        if (spec.ownProcessGroup) setpgid(0, 0);
-        if (spec.endsWithTest) prctl(PR_SET_PDEATHSIG, SIGTERM);
+        for (const int fd : launch.keepOpen) fcntl(fd, F_SETFD, 0);
+        if (launch.ownProcessGroup) setpgid(0, 0);
+        if (launch.endsWithTest) prctl(PR_SET_PDEATHSIG, SIGTERM);
         // A test runner that ignores SIGPIPE would hand that on; the program must meet a
         // closed pipe as it would anywhere else.
         signal(SIGPIPE, SIG_DFL);
@@ -77,7 +80,7 @@ ChildProcess::ChildProcess(const ChildSpec& spec)
         _exit(127);
     }
     // Also here, so that no signal to the group can come before the child has made it.
-    if (pid_ > 0 && spec.ownProcessGroup) setpgid(pid_, pid_);
+    if (pid_ > 0 && launch.ownProcessGroup) setpgid(pid_, pid_);
     if (file >= 0) close(file);
     if (devNull >= 0) close(devNull);
 }
@@ -148,13 +151,13 @@ void ChildProcess::Stop(int signal, double grace_s) {
     reaped_ = true;
 }
 
-std::string OutputOf(ChildSpec spec, int* status) {
+std::string OutputOf(ChildLaunch launch, int* status) {
     if (status != nullptr) *status = -1;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return {};
-    spec.outputFile.clear();
-    spec.output = fds[1];
-    ChildProcess child(spec);
+    launch.outputFile.clear();
+    launch.output = fds[1];
+    ChildProcess child(launch);
     close(fds[1]);
     std::string out;
     char buffer[4096];

@@ -16,7 +16,7 @@ namespace tvq {
 inline constexpr int kToNull = -1;
 inline constexpr int kInherited = -2;
 
-struct ChildSpec {
+struct ChildLaunch {
     // argv[0] is looked up on PATH unless it holds a '/'.
     std::vector<std::string> argv{};
     // The test's environment with these set (an empty value stays set, as empty) ...
@@ -40,11 +40,11 @@ struct ChildSpec {
     double endGrace_s = 0.0;
 };
 
-// One child process, ended as its spec says and reaped with the object.
+// One child process, ended as its launch says and reaped with the object.
 class ChildProcess {
 public:
     ChildProcess() = default;  // none
-    explicit ChildProcess(const ChildSpec& spec);
+    explicit ChildProcess(const ChildLaunch& launch);
     ~ChildProcess();
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&& other) noexcept;
@@ -75,9 +75,9 @@ private:
 };
 
 // Runs a command to its end and returns what it wrote on standard output (its standard error
-// is dropped unless the spec says where it goes). `status` gets waitpid's status, or -1 when
+// is dropped unless the launch says where it goes). `status` gets waitpid's status, or -1 when
 // it could not be started.
-std::string OutputOf(ChildSpec spec, int* status = nullptr);
+std::string OutputOf(ChildLaunch launch, int* status = nullptr);
 
 // The whole of a file the test or a child wrote ("" when there is none).
 std::string FileText(const std::string& path);

@@ -32,14 +32,14 @@ TEST(ChildProcessTest, GetsTheTestsEnvironmentWithTheChangesAndNothingElseOnItsI
     setenv("TVQ_KEPT", "kept", 1);
     setenv("TVQ_REPLACED", "old", 1);
     setenv("TVQ_REMOVED", "there", 1);
-    ChildSpec spec;
-    spec.argv = {"sh", "-c",
-                 "echo \"$TVQ_KEPT ${TVQ_REPLACED-unset} ${TVQ_EMPTY-unset}. "
-                 "${TVQ_REMOVED-unset}\"; cat; echo end"};
-    spec.environment = {{"TVQ_REPLACED", "new"}, {"TVQ_EMPTY", ""}};
-    spec.unset = {"TVQ_REMOVED"};
+    ChildLaunch launch;
+    launch.argv = {"sh", "-c",
+                   "echo \"$TVQ_KEPT ${TVQ_REPLACED-unset} ${TVQ_EMPTY-unset}. "
+                   "${TVQ_REMOVED-unset}\"; cat; echo end"};
+    launch.environment = {{"TVQ_REPLACED", "new"}, {"TVQ_EMPTY", ""}};
+    launch.unset = {"TVQ_REMOVED"};
     int status = -1;
-    EXPECT_EQ(OutputOf(spec, &status), "kept new . unset\nend\n");
+    EXPECT_EQ(OutputOf(launch, &status), "kept new . unset\nend\n");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 

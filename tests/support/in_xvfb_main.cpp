@@ -23,14 +23,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "in_xvfb: Xvfb did not start\n");
         return 2;
     }
-    tvq::ChildSpec spec;
-    spec.argv.assign(argv + 2, argv + argc);
-    spec.environment = {{"DISPLAY", server.Display()}};
-    spec.unset = {"WAYLAND_DISPLAY"};
-    spec.output = tvq::kInherited;
-    spec.errors = tvq::kInherited;
-    spec.endsWithTest = true;
-    tvq::ChildProcess command(spec);
+    tvq::ChildLaunch launch;
+    launch.argv.assign(argv + 2, argv + argc);
+    launch.environment = {{"DISPLAY", server.Display()}};
+    launch.unset = {"WAYLAND_DISPLAY"};
+    launch.output = tvq::kInherited;
+    launch.errors = tvq::kInherited;
+    launch.endsWithTest = true;
+    tvq::ChildProcess command(launch);
     int status = 0;
     if (!command.WaitForExit(-1.0, &status)) return 2;
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);

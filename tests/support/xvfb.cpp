@@ -13,15 +13,16 @@ Xvfb::Xvfb(int width, int height) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    ChildSpec spec;
-    spec.argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
-                 "tcp",  "-noreset"};
-    spec.keepOpen = {fds[1]};
+    ChildLaunch launch;
+    launch.argv = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                   "-screen",   "0",          screen,
+                   "-nolisten", "tcp",        "-noreset"};
+    launch.keepOpen = {fds[1]};
     // A test that dies leaves no server behind.
-    spec.endsWithTest = true;
-    spec.endSignal = SIGTERM;
-    spec.endGrace_s = 5.0;
-    server_ = ChildProcess(spec);
+    launch.endsWithTest = true;
+    launch.endSignal = SIGTERM;
+    launch.endGrace_s = 5.0;
+    server_ = ChildProcess(launch);
     close(fds[1]);
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
@@ -39,7 +40,7 @@ Xvfb::Xvfb(int width, int height) {
 }
 
 void Xvfb::Stop() {
-    server_ = ChildProcess();  // which ends the server as its spec says
+    server_ = ChildProcess();  // which ends the server as its launch says
 }
 
 }  // namespace tvq

@@ -242,6 +242,35 @@ export async function canvasPixels(page) {
 
 // Decodes an 8-bit-or-less indexed PNG (the goldens: index = attribute) into indices and
 // its palette as 0xRRGGBB.
+// The rows of an inflated PNG image, unfiltered: `stride` bytes each, `bytesPerPixel` apart
+// for the filters' left neighbour (1 for depths below 8).
+export function* pngRows(raw, height, stride, bytesPerPixel) {
+  let previous = new Uint8Array(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const row = Uint8Array.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const left = i >= bytesPerPixel ? row[i - bytesPerPixel] : 0;
+      const up = previous[i];
+      const upLeft = i >= bytesPerPixel ? previous[i - bytesPerPixel] : 0;
+      let add = 0;
+      if (filter === 1) add = left;
+      else if (filter === 2) add = up;
+      else if (filter === 3) add = (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left);
+        const pb = Math.abs(p - up);
+        const pc = Math.abs(p - upLeft);
+        add = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      row[i] = (row[i] + add) & 0xff;
+    }
+    yield row;
+    previous = row;
+  }
+}
+
 export function readIndexedPng(file) {
   const data = fs.readFileSync(file);
   let offset = 8;
@@ -265,27 +294,8 @@ export function readIndexedPng(file) {
   const raw = zlib.inflateSync(Buffer.concat(idat));
   const stride = Math.ceil((header.width * header.depth) / 8);
   const indices = new Uint8Array(header.width * header.height);
-  let previous = new Uint8Array(stride);
-  for (let y = 0; y < header.height; ++y) {
-    const filter = raw[y * (stride + 1)];
-    const row = Uint8Array.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let i = 0; i < stride; ++i) {
-      const left = i > 0 ? row[i - 1] : 0;
-      const up = previous[i];
-      const upLeft = i > 0 ? previous[i - 1] : 0;
-      let add = 0;
-      if (filter === 1) add = left;
-      else if (filter === 2) add = up;
-      else if (filter === 3) add = (left + up) >> 1;
-      else if (filter === 4) {
-        const p = left + up - upLeft;
-        const pa = Math.abs(p - left);
-        const pb = Math.abs(p - up);
-        const pc = Math.abs(p - upLeft);
-        add = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
-      }
-      row[i] = (row[i] + add) & 0xff;
-    }
+  let y = 0;
+  for (const row of pngRows(raw, header.height, stride, 1)) {
     const perByte = 8 / header.depth;
     const mask = (1 << header.depth) - 1;
     for (let x = 0; x < header.width; ++x) {
@@ -293,7 +303,7 @@ export function readIndexedPng(file) {
       const shift = 8 - header.depth * ((x % perByte) + 1);
       indices[y * header.width + x] = (byte >> shift) & mask;
     }
-    previous = row;
+    ++y;
   }
   return { width: header.width, height: header.height, indices, palette };
 }
