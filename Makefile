@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # The two front doors: `make run` and `make test`. Each installs what it needs (and no more),
 # configures and builds first; every build is a preset of CMakePresets.json.
 JOBS ?= $(shell nproc)

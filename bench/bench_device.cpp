@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The software screen's two heavy operations: a border fill of the whole screen and the
 // conversion of one frame to ARGB for presenting.
 #include <benchmark/benchmark.h>

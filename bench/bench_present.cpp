@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // Presenting one changed frame through the real SDL back-end (dummy video driver, so the
 // figure is the back-end's own work: palette conversion, pointer overlay, texture upload and
 // the renderer's present), and the cost that every service call adds when nothing is due.

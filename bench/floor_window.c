@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 /* The floor for scripts/measure-latency: the least an SDL2 program does to show a key press.
  * A 640 x 480 window that sleeps in SDL_WaitEvent and, on every key press (a host repeat
  * too), changes its fill colour and presents. It ends on SDL_QUIT (window closed, SIGINT,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The floor for scripts/measure-latency-windows: the least a Win32 program does to show a
 // window under Wine. Opens a 640 x 480 window, paints it blue and repaints on a key press
 // (dark and light blue in turn); E ends it.

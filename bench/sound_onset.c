@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 /* Sound probe for scripts/measure-latency: records a PulseAudio source (a null sink's
  * monitor) without keeping its sink awake, and prints, on CLOCK_MONOTONIC, when each sound
  * starts after at least 8 ms of silence (so that the 15 ms break between the beeps of a key

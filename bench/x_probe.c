@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 /* Timing probe for scripts/measure-latency: watches a program's window on an X display.
  *
  *   x_probe firstframe PID START

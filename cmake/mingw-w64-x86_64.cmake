@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit Windows with Debian's mingw-w64 (the posix threads flavour, whose
 # C++ library has std::thread and std::mutex). Selects the Win32 host.
 set(CMAKE_SYSTEM_NAME Windows)

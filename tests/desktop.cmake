@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # The program on the desktop: the mix in the title and on the clipboard (machine level and
 # end-to-end), and what installing and packaging put on the machine.
 tvq_add_test(desktop_tests SOURCES desktop/desktop_mix_test.cpp LIBS device_testing)

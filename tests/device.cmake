@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # Test support shared by every area: golden images and screen dumps.
 add_library(test_support STATIC support/golden.cpp)
 target_link_libraries(test_support PRIVATE tvq_defaults)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # The desktop ending the real program from outside (lost display, destroyed window, signals,
 # closed pipe), each with its exit status and exact words; a storm of random X input.
 tvq_add_test(faults_e2e_tests SOURCES e2e/faults_test.cpp LIBS e2e_support)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # The program logic: colour model, start-up and screen, main loop, mouse services, pointer.
 tvq_add_test(logic_tests
   SOURCES

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # The machine core: plain-C++ pieces every host shares (key tables, keyboard buffer, viewport,
 # mouse driver state, pointer arrow, text conversion, clock).
 tvq_add_test(machine_tests

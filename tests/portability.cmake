@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # The core takes any conforming C++20 compiler (mingw-w64's g++ and clang++ here, syntax
 # only), and every C++ file keeps the project's style.
 foreach(compiler x86_64-w64-mingw32-g++ clang++)

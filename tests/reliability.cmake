@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # Proof under abuse: a million random events through the program on the headless machine
 # (a short fixed-seed run here; `make fuzz` runs the long one), the clock against wall-clock
 # steps, and the beep on SDL's real audio path written to a file.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # The SDL host under SDL's dummy drivers.
 tvq_add_test(sdl_tests REAL_TIME
   SOURCES

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # The plumbing of the end-to-end tests, the storm and the soak, written once: child processes
 # and a private Xvfb (test_processes); pictures of a window, compared and kept when a test
 # fails, and the X session the tests drive (e2e_support).

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # The browser home: its key translation here, and the site that `make web` builds in headless
 # Chromium and Firefox (tests/web/browser_test.mjs, with puppeteer-core from
 # tests/web/package-lock.json).

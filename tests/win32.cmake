@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # The Windows build under Wine (build-windows/, which `make test` builds first): its
 # cross-built unit tests through CTest's emulator, and the program and its installer end to
 # end in Xvfb. One Wine session a run (win32/wine_session.sh), set up and ended by a fixture.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // fontgen [--verbose] <in.psf.gz> <out.cpp>
 //
 // Compiles the 256 code page 437 glyphs out of an 8 x 16 PSF 1 console font that carries a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // icongen <icon-dir> <window-icon.cpp> <screenshot.png> [<web-icon-dir>]
 //
 // Draws the program's icon with the program itself: runs the real start-up on the headless

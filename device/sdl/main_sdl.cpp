@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The executable: the real machine of device/ and the program's start-up, nothing more.
 #include "app/startup.h"
 #include "device/machine/host_mouse_driver.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 #include "device/sdl/x11_errors.h"
 
 #include <SDL_syswm.h>

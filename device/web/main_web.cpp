@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The program in a web page: the machine core over the browser host, and the program's
 // start-up, nothing more.
 #include <memory>

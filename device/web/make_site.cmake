@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # Completes the site around the compiled program: copies the page's files and icons in, writes
 # the worker with the hash of every file it keeps as its version, and writes a .br and a .gz
 # beside each file that is not compressed already. Run again on a site whose files changed,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // Starts the page: checks that the browser can run the program, then loads it (web_page.js
 // and the compiled program, in telvardiquosmena.js, and its .wasm, both asked for at once)
 // and the worker that keeps the site for offline starts. Failures are told in the line in

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The page's half of the browser host (WebHost in web_host.cpp): the picture's place, the
 // events the program reads, the touch controls, the colour in the line, the tone, the end.
 // Set up (Module.tvq) once the page is parsed and the program's code has arrived, just before

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # Makes a Windows icon file from PNG pictures: cmake -DICO=out.ico -DOBJCOPY=... -DPNGS=a|b|...
 # -P make_ico.cmake. Every entry stays a PNG, which Windows reads at every size. CMake writes
 # no zero bytes itself, so the header is written as Intel HEX text and the toolchain's

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # The Windows packages beside the .exe: a .zip of it and the per-user NSIS installer.
 #   cmake -DEXE=... -DICO=... -DNSI_IN=... -DOUT_DIR=... -DVERSION=... -DVERSION_QUAD=...
 #         -DMAKENSIS=... -P make_package.cmake

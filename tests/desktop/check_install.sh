@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # check_install.sh <build-dir> <scratch-dir> <expected-list>: `cmake --install` into a fresh
 # prefix installs exactly the listed files, the executable executable.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # check_package.sh <build-dir> <scratch-dir> <expected-list> <version>: the Debian package
 # holds exactly the listed files under /usr, depends on the libraries the program links
 # (SDL2 and libc, found by shlibdeps; no -dev package), and names its maintainer, its

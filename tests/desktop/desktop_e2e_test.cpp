@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The real program in a real window: what the desktop sees of it besides the picture. The
 // window's title follows the mix, Ctrl+C puts the mix on the clipboard without touching the
 // levels, the window carries the program's own icon, and its names read the same in every tool.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // What the machine adds for the desktop: the mixed colour in the window's title (updated with
 // the presents, so at most once a display frame) and on the clipboard with Ctrl+C, which still
 // reaches the program as byte 3.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The host-less screens tests drive the program with: HeadlessScreen and RecordingScreen.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The compiled-in code page 437 font, and the generator that compiles it.
 #include "device/machine/font.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // PNG dumps and the golden-image comparison other areas' tests rely on.
 #include <gtest/gtest.h>
 #include <png.h>

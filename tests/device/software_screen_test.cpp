@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The software screen's drawing primitives, palette and conversion.
 #include "device/machine/software_screen.h"
 

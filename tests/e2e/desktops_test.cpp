@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The real program on the desktops people use: Wayland (a nested weston on a private Xvfb,
 // driven with xdotool through weston's X11 back-end), X11 under a window manager (openbox),
 // and a held key heard through SDL's disk audio driver.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The real program in a real window on a private X server, driven with xdotool as a person
 // would drive it, and judged by what the window shows.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The ways a desktop session can end the program from outside: the X server going away, the
 // window destroyed by another client, the window manager's close, signals, and a closed pipe
 // on standard error. Each must end the program with its own status and its own words (or

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The fixture most end-to-end tests start from: the program in its window on a private X

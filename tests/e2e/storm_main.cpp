@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // storm SECONDS PROGRAM [SEED]: the real program in a private Xvfb under random XTest input
 // for that long: every keycode but E's (with dead keys and non-ASCII symbols on the spare
 // keycodes), modifier combinations, the nine buttons pressed anywhere but on EXIT, moves

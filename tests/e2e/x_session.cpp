@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 #include "e2e/x_session.h"
 
 #include <X11/Xlib.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The colour model's commands, call by call against the recording screen.
 
 #include <gmock/gmock.h>

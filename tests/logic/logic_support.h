@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Helpers shared by the program-logic tests: a recording fake mouse driver and a reader that

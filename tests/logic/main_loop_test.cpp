@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The main loop's key dispatch, and a long random run against an independent model.
 
 #include <gmock/gmock.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The mouse services, traced through a recording fake driver interleaved with the screen log.
 
 #include "pointer/mouse.h"

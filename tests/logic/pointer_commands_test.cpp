@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // Presses of the pointer: hit regions, the level under the pointer, held buttons.
 
 #include <gmock/gmock.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // Start-up and the screen it draws: the call order, and the picture pixel by pixel.
 
 #include <gmock/gmock.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The beep's samples: length, pitch, and the break when a beep cuts one short.
 #include "device/machine/beep_tone.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // Typed text (UTF-8) to code page 437 bytes.
 #include "device/machine/cp437_text.h"
 

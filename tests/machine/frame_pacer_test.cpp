@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // When a frame is presented: only on a change, at most once a display frame, and a held-back
 // change has a deadline that a waiting caller wakes for.
 #include "device/machine/frame_pacer.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The whole-number scaler into a host's pixel buffer: every pixel of the buffer checked
 // against the letterboxed picture, for buffers with and without padding at the row ends.
 #include "device/machine/frame_scaler.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // Quick clicks and held keys: what the machine makes of input that comes faster than the
 // program reads it.
 #include <gtest/gtest.h>

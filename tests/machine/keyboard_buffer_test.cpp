@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The type-ahead buffer and the typematic repeat, on a clock the test drives.
 #include "device/machine/keyboard_buffer.h"
 

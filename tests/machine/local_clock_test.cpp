@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The time of day's single-precision form near midnight.
 #include "device/machine/local_clock.h"
 

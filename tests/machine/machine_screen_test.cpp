@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The machine's waiting policy and presenting, against a host whose clock and events the test
 // controls: an idle PollKey waits on the host's events for at most 16 ms, less when something
 // falls due, 1 ms while a button is held, and presents what was drawn before it waits.

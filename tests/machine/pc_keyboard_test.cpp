@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The keyboard's text binding and repeat over plain key events, as a host hands them over:
 // a key-down, then the layout's text for it, host repeats, key-ups, text on its own.
 #include "device/machine/pc_keyboard.h"

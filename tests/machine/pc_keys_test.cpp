@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // Key-downs -> PC key strings, as every host hands them over: physical keys by USB usage, the
 // layout's character, the modifiers.
 #include "device/machine/pc_keys.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The mouse driver's register-level behaviour, without a host.
 #include "device/machine/pointer_driver.h"
 

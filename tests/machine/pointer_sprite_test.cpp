@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The driver's arrow: its shape and its compositing onto a frame.
 #include "device/machine/pointer_sprite.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // A host whose idle wait has no bound (every reason to wake is an event), through the mouse
 // driver: a pointer move the machine took while the program was in its pause must not wait
 // for another event, or the arrow the driver draws stays where it was.

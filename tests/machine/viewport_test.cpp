@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // Scale choice, letterboxing and window -> screen mapping.
 #include "device/machine/viewport.h"
 

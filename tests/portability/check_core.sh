@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # check_core.sh SOURCE_DIR COMPILER: the host-independent folders compile with COMPILER as
 # strict C++20 (syntax only), and the machine core includes no operating-system header.
 set -euo pipefail

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The beep on SDL's real audio path: the disk driver writes what would have been played to a
 // file, and the test finds the tones in it. The driver starts the file afresh at every opening
 // of the device.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The time of day under a wall clock that steps (daylight saving, a manual or network
 // correction) in the middle of the program's 0.1 s pause.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Random events through the real program on the headless machine, checked after every event

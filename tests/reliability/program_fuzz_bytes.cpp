@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // A coverage-guided fuzz target (libFuzzer, Debian's clang): raw bytes become keys, pointer
 // states and clock readings, fed through the program on the headless machine and checked
 // against its model after every event. A broken invariant aborts with what broke.

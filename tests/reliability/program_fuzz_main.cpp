@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // program_fuzz EVENTS [SEED]: random events through the program against its model; prints
 // what the run covered and ends with status 1 at the first broken invariant.
 #include <chrono>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // Random events through the real program on the headless machine, against a model of its own.
 #include "reliability/program_fuzz.h"
 

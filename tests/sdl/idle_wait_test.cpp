@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The SDL host's bound on an idle wait: none where every reason to wake is an event, 16 ms
 // where text may come over D-Bus or SDL polls anyway.
 #include "device/sdl/idle_wait.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The desktop's local time of day against the C library's.
 #include "device/sdl/local_time.h"
 

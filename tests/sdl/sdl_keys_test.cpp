@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // SDL's key events in the machine's terms, with synthetic SDL events (no SDL initialisation
 // needed): the scancode as the usage, the keycode as the layout's character, SDL's
 // modifiers, and host repeats. What the machine makes of a key is tests/machine/'s.

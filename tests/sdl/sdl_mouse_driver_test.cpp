@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The mouse driver over the SdlScreen's window: host pointer events, the drawn arrow and the
 // desktop cursor.
 #include <SDL.h>

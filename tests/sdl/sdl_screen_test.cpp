@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The real back-end under SDL's dummy video and audio drivers: window, presenting, palette
 // changes without redraw, events, beep, clock and the ways the program ends.
 #include "device/sdl/sdl_screen.h"

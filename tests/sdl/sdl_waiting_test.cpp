@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The waiting policy on the real SDL host (dummy video driver), in real time: an idle PollKey
 // is woken by input at once, waits 1 ms per pass while a button is held, wakes for the next
 // typematic repeat on time and shows a present held back by the frame limit by its deadline.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The SDL host on a real X server (a private Xvfb), where an idle wait has no bound: what ends
 // such a wait (a signal from another process, an X event that SDL makes no event of), a child
 // of fork and an input method over D-Bus that keep its bound, and a signal while SDL waits for

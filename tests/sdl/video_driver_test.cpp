@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The choice of SDL's video driver from the environment and the Wayland seat, and the one line
 // that says why the window cannot open.
 #include "device/sdl/video_driver.h"

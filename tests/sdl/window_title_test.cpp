@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The title in X11's STRING properties: Latin-1, never the UTF-8 bytes.
 #include "device/sdl/window_title.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The plumbing every end-to-end test stands on: what a child is given, and that ending it
 // leaves nothing behind.
 #include "support/child_process.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // in_xvfb WIDTHxHEIGHT COMMAND [ARGUMENTS...]: runs the command on a private Xvfb server of
 // that size (DISPLAY set to it, WAYLAND_DISPLAY removed) and ends the server after it. Exit
 // status: the command's, 128 + the signal that ended it, or 2 when the server did not start.

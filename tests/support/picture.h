@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Pictures of a window or of an image file, for tests that judge the program by what it shows.

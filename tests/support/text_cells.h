@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Reading text back from the screen's 80 x 30 cells, in whatever form a test has the screen.

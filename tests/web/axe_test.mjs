@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The page checked by axe-core (tests/web/package-lock.json pins it) as a person finds it:
 // while the program runs, and after it has ended.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The web build in real headless Chromium, driven as a person would drive it and judged by
 // the canvas's pixels.
 //

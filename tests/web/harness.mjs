@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // What the browser tests and the web benchmark share: the site on a private HTTP server, the
 // system's Chromium or Firefox under puppeteer-core, and reading the canvas.
 import { execFileSync, spawn } from 'node:child_process';

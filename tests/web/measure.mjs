@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The web build's figures (docs/performance.md), in one run beside a floor page (a 640 x 480
 // canvas drawn once by a script, nothing else): the site's size raw, gzip and brotli;
 // navigation start to the first frame, cold (a fresh browser profile context, nothing cached)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // A seeded random storm on the page: keys (with Shift, Alt, Ctrl, layouts' own characters),
 // mouse moves and presses of every button, touches, resizes, devicePixelRatio changes, focus
 // and visibility changes; but never E, never a button held over EXIT TO DOS as the picture

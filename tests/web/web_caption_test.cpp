@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The page names the selected meter to a screen reader from the presented frame alone.
 #include "device/web/web_caption.h"
 

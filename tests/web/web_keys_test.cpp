@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The page's keys into the machine's keyboard: physical keys by KeyboardEvent.code, the
 // layout's characters by KeyboardEvent.key, and the key strings the program then sees.
 #include "device/web/web_keys.h"

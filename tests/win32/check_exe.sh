@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # check_exe.sh BUILD_DIR VERSION: the Windows build is one .exe of at most 400 KB that imports
 # only Windows' own DLLs, carries the project's version and a per-monitor (v2) DPI-aware
 # manifest in its resources, and the .zip holds that .exe alone.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The test pictures (device/testing/png_dump.h) over zlib alone, for builds that have no
 // libpng (the Windows cross build): the few PNG forms the tests write and read.
 #include <zlib.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The Windows program under Wine in a real window on a private X server, driven with xdotool
 // as a person would drive it and judged by what the window shows; then its installer.
 // Runs inside the run's Wine session (wine_session.sh), one program at a time.

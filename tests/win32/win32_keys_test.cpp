@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+// SPDX-License-Identifier: MIT
 // The Windows host's key table: the scan code and extended bit of a key message, as the
 // machine's keys.
 #include "device/win32/win32_keys.h"

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
+# SPDX-License-Identifier: MIT
 # The Wine session of one test run, in DIR of the build tree:
 #   wine_session.sh start DIR         a fresh prefix, and a wineserver that stays for the run
 #   wine_session.sh run DIR CMD...    CMD in the session (its environment set)
