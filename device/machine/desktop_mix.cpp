@@ -20,9 +20,4 @@ std::string MixWindowTitle(PaletteColor mix) {
     return std::string(kWindowTitle) + " \u2014 " + MixColorHex(mix);
 }
 
-bool IsCopyKey(const PcKeyEvent& key) {
-    const KeyMapping mapping = MapPcKeyDown(key);
-    return mapping.kind == KeyMapping::Kind::kKey && mapping.key == "\x03";
-}
-
 }  // namespace tvq

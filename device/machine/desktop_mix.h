@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "device/graphics_screen.h"
-#include "device/machine/pc_keys.h"
 #include "device/machine/program_name.h"
 
 namespace tvq {
@@ -23,9 +22,5 @@ std::string MixColorHex(PaletteColor mix);
 
 // "telvardiquosmena — #RRGGBB" (an em dash between spaces).
 std::string MixWindowTitle(PaletteColor mix);
-
-// Whether a key-down copies the mix: the key the program receives as Ctrl+C (byte 3), that
-// is Ctrl with the layout's C, without Alt.
-bool IsCopyKey(const PcKeyEvent& key);
 
 }  // namespace tvq

@@ -18,15 +18,13 @@ MachineScreen::MachineScreen(std::unique_ptr<Host> host) : host_(std::move(host)
 MachineScreen::~MachineScreen() = default;
 
 void MachineScreen::ClearScreen() {
-    workSincePoll_ = true;
     // Before the mode is set there is no window: only screen memory is cleared and the
     // terminal is left alone.
     screen_.Clear();
-    Service();
+    Serve(MachineCall::kWork);
 }
 
 void MachineScreen::SetGraphicsMode() {
-    workSincePoll_ = true;
     screen_.Reset();
     mixProgrammed_ = false;
     if (!open_) {
@@ -43,76 +41,70 @@ void MachineScreen::SetGraphicsMode() {
         if (hideCursor_) host_->HideCursor();
         PresentNow();
     }
-    Service();
+    Serve(MachineCall::kWork);
 }
 
 void MachineScreen::SetPaletteEntry(int attribute, PaletteColor color) {
-    workSincePoll_ = true;
     screen_.SetPaletteEntry(attribute, color);
     if ((attribute & 0x0F) == ATTR_MIX) mixProgrammed_ = true;
-    Service();
+    Serve(MachineCall::kWork);
 }
 
 void MachineScreen::SetTextAttribute(int attribute) {
-    workSincePoll_ = true;
     screen_.SetTextAttribute(attribute);
-    Service();
+    Serve(MachineCall::kWork);
 }
 
 void MachineScreen::WriteText(int row, int column, std::string_view text) {
-    workSincePoll_ = true;
     screen_.WriteText(row, column, text);
-    Service();
+    Serve(MachineCall::kWork);
 }
 
 void MachineScreen::DrawLine(int x1, int y1, int x2, int y2, int attribute) {
-    workSincePoll_ = true;
     screen_.DrawLine(x1, y1, x2, y2, attribute);
-    Service();
+    Serve(MachineCall::kWork);
 }
 
 void MachineScreen::DrawBox(int x1, int y1, int x2, int y2, int attribute) {
-    workSincePoll_ = true;
     screen_.DrawBox(x1, y1, x2, y2, attribute);
-    Service();
+    Serve(MachineCall::kWork);
 }
 
 void MachineScreen::FillBox(int x1, int y1, int x2, int y2, int attribute) {
-    workSincePoll_ = true;
     screen_.FillBox(x1, y1, x2, y2, attribute);
-    Service();
+    Serve(MachineCall::kWork);
 }
 
 void MachineScreen::BorderFill(int x, int y, int paintAttribute, int borderAttribute) {
-    workSincePoll_ = true;
     screen_.BorderFill(x, y, paintAttribute, borderAttribute);
-    Service();
+    Serve(MachineCall::kWork);
 }
 
 std::string MachineScreen::PollKey() {
-    Service();
+    Serve(MachineCall::kKeyPoll);
     if (keyboard_.Empty()) WaitForInput();
-    return keyboard_.Pop();
+    std::string key = keyboard_.Pop();
+    // Ctrl+C copies the mix when the program reads it, so after every key typed before it.
+    if (key == kCopyKey && open_ && mixProgrammed_) {
+        host_->CopyToClipboard(MixColorHex(screen_.PaletteEntry(ATTR_MIX)));
+    }
+    return key;
 }
 
 void MachineScreen::Beep() {
-    workSincePoll_ = true;
-    Service();
+    Serve(MachineCall::kWork);
     host_->Beep();
     hostDue_ms_ = host_->Tick(host_->Now_ms());
 }
 
 float MachineScreen::SecondsSinceMidnight() {
-    workSincePoll_ = true;
-    const bool rightAfterARead = calls_ == callsAtClockRead_;
-    Service();
+    Serve(MachineCall::kClockRead);
     std::uint64_t now_ms = host_->Now_ms();
     if (!clock_.Started()) clock_.Start(host_->LocalSecondsOfDay(), now_ms);
     PresentIfDue(now_ms);
-    host_->Sleep(rightAfterARead ? ClockSleep_ms(now_ms) : 1);
-    Service();
+    host_->Sleep(policy_.ClockSleep_ms(now_ms, clock_.SecondsOfDay(now_ms), Due_ms()));
+    PumpIfDue(host_->Now_ms());
     now_ms = host_->Now_ms();
-    callsAtClockRead_ = calls_;
     return ToSecondsSinceMidnight(clock_.SecondsOfDay(now_ms));
 }
 
@@ -125,31 +117,27 @@ void MachineScreen::Exit(int status) {
     std::abort();  // a host's Exit does not return
 }
 
-int MachineScreen::ClockSleep_ms(std::uint64_t now_ms) const {
-    // The value the program sees changes when the time of day passes the midpoint between its
-    // float and the next one (about 4 ms in the daytime, 8 ms in the evening).
-    const double seconds = clock_.SecondsOfDay(now_ms);
-    const float shown = ToSecondsSinceMidnight(seconds);
-    const double midpoint =
-        (static_cast<double>(shown) + static_cast<double>(std::nextafter(shown, 86400.0f))) / 2;
-    std::uint64_t until_ms =
-        now_ms + static_cast<std::uint64_t>(std::max(0.0, (midpoint - seconds) * 1000.0)) + 1;
-    // A present held back by the frame limit, or the host's housekeeping, does not wait for it.
-    if (open_) until_ms = std::min(until_ms, pacer_.Deadline_ms(Current()));
-    until_ms = std::min(until_ms, hostDue_ms_);
-    return static_cast<int>(
-        std::clamp<std::uint64_t>(until_ms > now_ms ? until_ms - now_ms : 0, 1, kMaxClockSleep_ms));
+void MachineScreen::Service() {
+    Serve(MachineCall::kMouseRead);
 }
 
-void MachineScreen::Service() {
-    ++calls_;
-    const std::uint64_t now_ms = host_->Now_ms();
+void MachineScreen::Serve(MachineCall call) {
+    policy_.Called(call);
+    PumpIfDue(host_->Now_ms());
+}
+
+void MachineScreen::PumpIfDue(std::uint64_t now_ms) {
     if (now_ms >= nextPump_ms_) Pump(now_ms);
+}
+
+std::uint64_t MachineScreen::Due_ms() const {
+    // A present held back by the frame limit, and the host's housekeeping.
+    return std::min(open_ ? pacer_.Deadline_ms(Current()) : kNever_ms, hostDue_ms_);
 }
 
 void MachineScreen::SetPointerOverlay(const PointerOverlay& overlay) {
     if (overlay == overlay_) return;
-    workSincePoll_ = true;
+    policy_.Called(MachineCall::kMouseChange);
     overlay_ = overlay;
     ++overlayGeneration_;
 }
@@ -168,25 +156,10 @@ void MachineScreen::WaitForInput() {
     const std::uint64_t now_ms = host_->Now_ms();
     // Whatever the program drew is on screen before it waits, not one wait later.
     PresentIfDue(now_ms);
-    // While a button is held the program repeats its command every pass; a pass that did
-    // nothing but poll and read the mouse will do the same again until input arrives, so it
-    // may wait as idle. Pointer input the driver has not reported yet is read at once.
-    const bool held = (pointer_.buttons | pointer_.taps) != 0;
-    const int limit_ms = pointerUnreported_ || (held && workSincePoll_) ? kButtonHeldWait_ms
-                                                                        : host_->IdleWaitLimit_ms();
-    workSincePoll_ = false;
-    std::uint64_t deadline_ms =
-        limit_ms < 0 ? kNever_ms : now_ms + static_cast<std::uint64_t>(limit_ms);
-    deadline_ms = std::min(deadline_ms, keyboard_.NextRepeat_ms());
-    deadline_ms = std::min(deadline_ms, hostDue_ms_);
-    if (open_) deadline_ms = std::min(deadline_ms, pacer_.Deadline_ms(Current()));
-    if (deadline_ms == kNever_ms) {
-        host_->WaitForEvents(kNoWaitLimit);
-    } else if (deadline_ms > now_ms) {
-        // A wait of more than a day is no different from one without a bound.
-        host_->WaitForEvents(
-            static_cast<int>(std::min<std::uint64_t>(deadline_ms - now_ms, 86'400'000)));
-    }
+    const int wait_ms = policy_.IdleWait_ms(now_ms, (pointer_.buttons | pointer_.taps) != 0,
+                                            host_->IdleWaitLimit_ms(),
+                                            std::min(Due_ms(), keyboard_.NextRepeat_ms()));
+    if (wait_ms != 0) host_->WaitForEvents(wait_ms);
     Pump(host_->Now_ms());
 }
 
@@ -232,9 +205,6 @@ void MachineScreen::UpdateTitle() {
 }
 
 void MachineScreen::KeyDown(const PcKeyEvent& key) {
-    if (open_ && mixProgrammed_ && IsCopyKey(key)) {
-        host_->CopyToClipboard(MixColorHex(screen_.PaletteEntry(ATTR_MIX)));
-    }
     keyboard_.KeyDown(key, pumpNow_ms_);
 }
 
@@ -255,20 +225,27 @@ void MachineScreen::FocusLost() {
 }
 
 void MachineScreen::PointerMoved(int x, int y) {
-    pointerUnreported_ = true;
+    policy_.PointerInput();
     pointer_.x = std::clamp(x, 0, kScreenWidth - 1);
     pointer_.y = std::clamp(y, 0, kScreenHeight - 1);
     ++pointer_.moves;
 }
 
+void MachineScreen::ButtonsReported() {
+    // A tap the status read reports is acted on like a press.
+    if (pointer_.taps != 0) policy_.Called(MachineCall::kMouseChange);
+    pointer_.taps = 0;
+    policy_.ButtonsReported();
+}
+
 void MachineScreen::ButtonDown(int buttonBit) {
-    pointerUnreported_ = true;
+    policy_.PointerInput();
     pointer_.buttons |= buttonBit & 0x7;
     pressedThisPump_ |= buttonBit & 0x7;
 }
 
 void MachineScreen::ButtonUp(int buttonBit) {
-    pointerUnreported_ = true;
+    policy_.PointerInput();
     // A release in the same batch as its press would leave nothing for the driver to see:
     // such a tap is kept until a status read reports it.
     if ((buttonBit & pressedThisPump_) != 0) {

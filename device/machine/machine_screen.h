@@ -15,6 +15,7 @@
 #include "device/machine/pc_keyboard.h"
 #include "device/machine/pointer_sprite.h"
 #include "device/machine/software_screen.h"
+#include "device/machine/wait_policy.h"
 
 namespace tvq {
 
@@ -26,37 +27,27 @@ namespace tvq {
 // pumped at most every 2 ms and a changed picture is presented at most once a display frame,
 // so the picture stays current while the program busy-waits.
 //
-// Waiting, which the program never does itself (the one statement of the rule; the contract
-// in graphics_screen.h and the docs refer here):
-//  - PollKey with a key waiting returns it at once. With none, it presents what was drawn and
-//    waits on the host's events until input arrives or something falls due (the next
-//    typematic repeat, the host's housekeeping, a present held back by the frame limit), for
-//    at most the host's IdleWaitLimit_ms: a host whose every reason to wake is an event says
-//    none, so an idle program costs nothing. While a mouse button is held the program repeats
-//    the button's command every pass, so the wait is 1 ms, unless the pass since the last
-//    wait did nothing but poll keys and read the mouse: the next pass would do the same, so
-//    it waits as an idle one. Pointer input the driver has not yet reported (taken during a
-//    pause or a drawing call) bounds the wait to 1 ms, so the arrow follows at once.
-//  - SecondsSinceMidnight presents what was drawn and sleeps: 1 ms, or, for a read right
-//    after a read (the pause's busy loop), until the single-precision value the program sees
-//    would change (2 to 8 ms by the time of day) or a held-back present falls due. The 0.1 s
-//    pause costs little and stays 0.1 s within a few ms. The time of day is the host's local
-//    time read at the first clock read, carried on by its steady clock (LocalClock), so a
-//    step of the wall clock neither stalls nor shortens a pause.
+// Waiting, which the program never does itself, follows WaitPolicy (wait_policy.h: the one
+// statement of the rule; the contract in graphics_screen.h and the docs refer there): every
+// call tells the policy what it was, and PollKey and SecondsSinceMidnight ask it how long to
+// wait. The time of day is the host's local time read at the first clock read, carried on by
+// its steady clock (LocalClock), so a step of the wall clock neither stalls nor shortens a
+// pause.
 //
 // What the host adds for the desktop: the window's title is "telvardiquosmena" from the
 // mode's start, and "telvardiquosmena — #RRGGBB" (the mix as the desktop shows it) from the
 // first present after the program programs ATTR_MIX (start-up does, to 0), updated with the
-// presents, so at most once a display frame. Ctrl+C (the key-down the program gets as byte 3,
-// which it still gets) puts "#RRGGBB" on the host's clipboard.
+// presents, so at most once a display frame. When the program reads byte 3 (Ctrl+C) from the
+// type-ahead buffer, which it still gets, "#RRGGBB" goes on the host's clipboard: the mix as
+// the keys typed before it left it.
 class MachineScreen : public GraphicsScreen, private HostInput {
 public:
     // The idle wait's bound for a host that must poll for something (IdleWaitLimit_ms).
-    static constexpr int kIdleWait_ms = 16;
-    static constexpr int kButtonHeldWait_ms = 1;
+    static constexpr int kIdleWait_ms = WaitPolicy::kIdleWait_ms;
+    static constexpr int kButtonHeldWait_ms = WaitPolicy::kButtonHeldWait_ms;
     static constexpr int kPumpInterval_ms = 2;
-    // The longest sleep of a clock read right after a clock read.
-    static constexpr int kMaxClockSleep_ms = 16;
+    // The key string that copies the mix when the program reads it: Ctrl+C.
+    static constexpr std::string_view kCopyKey = "\x03";
 
     explicit MachineScreen(std::unique_ptr<Host> host);
     MachineScreen(const MachineScreen&) = delete;
@@ -91,36 +82,30 @@ public:
         int tapY = 0;
         std::uint64_t moves = 0;  // bumped whenever the host reports a position
     };
-    // Pumps events and presents, rate-limited like every other call.
+    // A call of the mouse driver: pumps events and presents, rate-limited like every call.
     void Service();
     const HostPointer& Pointer() const { return pointer_; }
     // The driver's status read has reported the buttons, taps included: the taps are spent.
-    void ButtonsReported() {
-        if (pointer_.taps != 0) workSincePoll_ = true;
-        pointer_.taps = 0;
-        pointerUnreported_ = false;
-    }
+    void ButtonsReported();
     // The driver's pointer, drawn over the picture; a change is presented like a redraw.
     void SetPointerOverlay(const PointerOverlay& overlay);
     // Hides the host's cursor over the picture, now or once the host is open.
     void HideHostCursor();
 
-    // For tests, tools and benchmarks.
-    // Reads the host's local time of day again at the next clock read, as at start.
-    void RestartClock() { clock_ = LocalClock(); }
+    // For tools and benchmarks.
     // Converts, overlays and presents now, whatever changed and however recently.
     void PresentNow();
     // The last frame presented: 640 x 480 ARGB after palette conversion and pointer overlay.
     const std::vector<std::uint32_t>& LastPresentedFrame() const { return frame_; }
-    std::uint64_t PresentCount() const { return pacer_.PresentCount(); }
     int FrameInterval_ms() const { return pacer_.FrameInterval_ms(); }
-    bool HasWindow() const { return open_; }
     const SoftwareScreen& Screen() const { return screen_; }
     SoftwareScreen& Screen() { return screen_; }
     Host& GetHost() { return *host_; }
     const Host& GetHost() const { return *host_; }
 
 protected:
+    friend struct MachineScreenProbe;  // device/testing/machine_screen_probe.h
+
     // The end of every run: the host closes and the process ends (a test host throws).
     [[noreturn]] void Exit(int status);
 
@@ -141,8 +126,12 @@ private:
     void PresentIfDue(std::uint64_t now_ms);
     void Render();
     void Present(std::uint64_t now_ms);
+    // Notes the call for the wait policy and pumps the host's events if they are due.
+    void Serve(MachineCall call);
+    void PumpIfDue(std::uint64_t now_ms);
     void WaitForInput();
-    int ClockSleep_ms(std::uint64_t now_ms) const;
+    // The earliest a wait or sleep must end for the machine's own sake, or kNever_ms.
+    std::uint64_t Due_ms() const;
     FramePacer::Generations Current() const;
     void UpdateTitle();
 
@@ -164,10 +153,7 @@ private:
     bool hideCursor_ = false;
     bool mixProgrammed_ = false;  // ATTR_MIX programmed since the mode was set
     std::string title_{};         // as last given to the host
-    std::uint64_t calls_ = 0;     // calls that serviced the host, the mouse driver's included
-    std::uint64_t callsAtClockRead_ = ~std::uint64_t{0};  // calls_ after the last clock read
-    bool workSincePoll_ = true;       // anything but key polls and mouse reads since the last wait
-    bool pointerUnreported_ = false;  // pointer input since the driver's last status read
+    WaitPolicy policy_{};
 };
 
 }  // namespace tvq

@@ -127,7 +127,13 @@ TEST_F(DesktopMixTest, OnlyCtrlWithTheLayoutsCCopies) {
         {"Alt+C", Key(kUsageC, U'c', keymod::kLeftAlt), false},
         {"Ctrl+V", Key(usage::kA + 21, U'v', keymod::kCtrl), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsCopyKey(c.key), c.copies) << c.name;
+    screen->SetGraphicsMode();
+    screen->SetPaletteEntry(ATTR_MIX, MakePaletteColor(63, 0, 10));
+    for (const Case& c : cases) {
+        host->clipboard.clear();
+        Press(c.key);
+        EXPECT_EQ(!host->clipboard.empty(), c.copies) << c.name;
+    }
 }
 
 TEST_F(DesktopMixTest, CtrlCBeforeTheMixIsProgrammedCopiesNothing) {

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "device/testing/machine_screen_probe.h"
 #include "device/testing/simulated_host.h"
 
 namespace tvq {
@@ -255,41 +257,52 @@ TEST_F(MachineScreenTest, PointerInputTakenOutsideAPollIsReadWithinAMillisecond)
     EXPECT_EQ(host_->waits, std::vector<int>{kNoWaitLimit});
 }
 
-TEST_F(MachineScreenTest, ClockReadsInARowSleepUntilTheValueWouldChange) {
+// The program's 0.1 s pause busy-reads the clock; the single-precision value it reads is
+// finer the earlier in the day, so the machine's sleeps keep a floor and cost the same at
+// any hour, while the pause still ends within a few ms of its time.
+TEST(ClockPollTest, APauseCostsTheSameAtAnyHourAndEndsOnTime) {
     struct Case {
         const char* what;
         double startOfDay_s;
         double step_ms;  // the float's step at that time of day
     };
     const Case cases[] = {
-        {"before 09:06: 1/512 s", 30000.0, 1000.0 / 512},
-        {"the afternoon: 1/256 s", 50000.0, 1000.0 / 256},
-        {"after 18:12: 1/128 s", 70000.0, 1000.0 / 128},
+        {"00:00:30, a step of 1/524288 s", 30.0, 1000.0 / 524288},
+        {"03:00, 1/1024 s", 3 * 3600.0, 1000.0 / 1024},
+        {"08:20, 1/512 s", 30000.0, 1000.0 / 512},
+        {"12:00, 1/256 s", 12 * 3600.0, 1000.0 / 256},
+        {"20:00, 1/128 s", 20 * 3600.0, 1000.0 / 128},
     };
     for (const Case& c : cases) {
         FakeMachine m;
         m.host->wall_s = c.startOfDay_s;
-        m.screen->RestartClock();
-        const double first = m.screen->SecondsSinceMidnight();
-        const std::uint64_t start_ms = m.host->now_ms;
+        MachineScreenProbe::RestartClock(*m.screen);
         m.host->log.clear();
-        int reads = 0;
-        double last = first;
-        while (last < first + 0.1) {
+        // The pause as the program writes it: one read for its end, then reads until it.
+        const std::uint64_t start_ms = m.host->now_ms;
+        const double end = static_cast<double>(m.screen->SecondsSinceMidnight()) + 0.1;
+        double last = 0.0;
+        do {
             const double next = m.screen->SecondsSinceMidnight();
             EXPECT_GT(next, last) << c.what << ": every read in a row shows a new value";
             last = next;
-            ++reads;
-        }
+        } while (last < end);
         const double took_ms = static_cast<double>(m.host->now_ms - start_ms);
+        const double poll_ms = std::max<double>(WaitPolicy::kClockPollSleep_ms, c.step_ms);
         EXPECT_GE(took_ms, 100.0 - c.step_ms) << c.what;
-        EXPECT_LE(took_ms, 100.0 + c.step_ms + 1) << c.what;
-        EXPECT_LE(reads, 100.0 / c.step_ms + 2) << c.what;
+        EXPECT_LE(took_ms, 100.0 + poll_ms + 1) << c.what;
+        int sleeps = 0;
         for (const std::string& line : m.host->log) {
-            if (line.rfind("sleep ", 0) == 0) {
-                EXPECT_LE(std::stoi(line.substr(6)), c.step_ms + 1) << c.what;
+            if (line.rfind("sleep ", 0) != 0) continue;
+            ++sleeps;
+            const int sleep_ms = std::stoi(line.substr(6));
+            if (sleeps > 1) {
+                EXPECT_GE(sleep_ms, WaitPolicy::kClockPollSleep_ms) << c.what;
             }
+            EXPECT_LE(sleep_ms, poll_ms + 1) << c.what;
         }
+        EXPECT_LE(sleeps, 100.0 / WaitPolicy::kClockPollSleep_ms + 2) << c.what;
+        EXPECT_GE(sleeps, 100.0 / (poll_ms + 1)) << c.what;
     }
 }
 

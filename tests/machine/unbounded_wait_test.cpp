@@ -10,6 +10,7 @@
 
 #include "device/machine/host_mouse_driver.h"
 #include "device/machine/machine_screen.h"
+#include "device/testing/machine_screen_probe.h"
 #include "device/testing/simulated_host.h"
 
 namespace tvq {
@@ -64,7 +65,7 @@ TEST_F(UnboundedWaitTest, APointerMoveDuringThePauseIsReadBeforeTheNextWait) {
     host_->At(host_->now_ms + 30, [](HostInput& input) { input.PointerMoved(400, 300); });
     const std::uint64_t pauseEnd_ms = host_->now_ms + 100;
     while (host_->now_ms < pauseEnd_ms) screen_->SecondsSinceMidnight();
-    const std::uint64_t framesBefore = screen_->PresentCount();
+    const std::uint64_t framesBefore = MachineScreenProbe::PresentCount(*screen_);
 
     const int wait_ms = Pass();
     EXPECT_GE(wait_ms, 0) << "PollKey waited for an event with a move still unread";
@@ -73,7 +74,7 @@ TEST_F(UnboundedWaitTest, APointerMoveDuringThePauseIsReadBeforeTheNextWait) {
     EXPECT_EQ(last_.dx, 300);
     // The arrow follows at once: the next present shows it there; then the wait is idle again.
     EXPECT_EQ(Pass(), kNoWaitLimit);
-    EXPECT_GT(screen_->PresentCount(), framesBefore);
+    EXPECT_GT(MachineScreenProbe::PresentCount(*screen_), framesBefore);
 }
 
 }  // namespace

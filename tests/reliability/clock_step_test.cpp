@@ -53,8 +53,10 @@ TEST(ClockStepTest, APauseLastsOneTenthWhateverTheWallClockDoesMeanwhile) {
         {"a manual step back over midnight", 300.0, -600.0, 0.092, 0.108},
         {"a manual step forward past midnight", 86000.0, 500.0, 0.092, 0.108},
         // Near 86400 a float reads to 1/128 s, hence the margins. No step: the pause runs into
-        // midnight, then 0.1 s on from 0, as the program waits.
-        {"the last second of the day", 86398.95, 0.0, 1.149, 1.153},
+        // midnight, then 0.1 s on from 0, as the program waits; the read that sees midnight and
+        // the one that sees the end may each come one of the machine's polling sleeps late.
+        {"the last second of the day", 86398.95, 0.0, 1.149,
+         1.153 + 2 * WaitPolicy::kClockPollSleep_ms / 1000.0},
     };
     for (const Case& c : cases) {
         auto host = std::make_unique<SimulatedHost>();

@@ -8,6 +8,7 @@
 #include "device/machine/host_mouse_driver.h"
 #include "device/machine/pointer_sprite.h"
 #include "device/sdl/sdl_screen.h"
+#include "device/testing/machine_screen_probe.h"
 
 namespace tvq {
 namespace {
@@ -121,13 +122,13 @@ TEST_F(HostMouseDriverTest, ArrowIsDrawnOverThePictureOnlyWhileShownAndNeverInto
     EXPECT_EQ(screen_.Screen().Pixel(321, 243), 1);
 
     // Moving re-presents without any drawing by the program.
-    const std::uint64_t presents = screen_.PresentCount();
+    const std::uint64_t presents = MachineScreenProbe::PresentCount(screen_);
     MoveHostTo(40, 30);
-    for (int i = 0; i < 50 && screen_.PresentCount() == presents; ++i) {
+    for (int i = 0; i < 50 && MachineScreenProbe::PresentCount(screen_) == presents; ++i) {
         SDL_Delay(1);
         Call(3);
     }
-    EXPECT_GT(screen_.PresentCount(), presents);
+    EXPECT_GT(MachineScreenProbe::PresentCount(screen_), presents);
     EXPECT_EQ(screen_.LastPresentedFrame()[30 * kScreenWidth + 40], kPointerOutlineArgb);
     EXPECT_EQ(screen_.LastPresentedFrame()[240 * kScreenWidth + 320], blue);
 

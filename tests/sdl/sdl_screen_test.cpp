@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "device/testing/machine_screen_probe.h"
+
 namespace tvq {
 namespace {
 
@@ -40,7 +42,7 @@ protected:
     void SetUp() override {
         UseDummyDrivers();
         screen_.SetGraphicsMode();
-        ASSERT_TRUE(screen_.HasWindow());
+        ASSERT_TRUE(MachineScreenProbe::HasWindow(screen_));
     }
 
     std::uint32_t Shown(int x, int y) const {
@@ -51,9 +53,9 @@ protected:
     // milliseconds that took, or a negative number after `limit_ms`.
     // With `clock`, polls the clock instead, as the program's pause does.
     double PollUntilPresented(double limit_ms = 500, bool clock = false) {
-        const std::uint64_t before = screen_.PresentCount();
+        const std::uint64_t before = MachineScreenProbe::PresentCount(screen_);
         const Clock::time_point start = Clock::now();
-        while (screen_.PresentCount() == before) {
+        while (MachineScreenProbe::PresentCount(screen_) == before) {
             if (MsSince(start) > limit_ms) return -1;
             if (clock) {
                 screen_.SecondsSinceMidnight();
@@ -110,7 +112,7 @@ TEST_F(SdlScreenTest, PresentingDoesNotWaitForTheDisplay) {
 }
 
 TEST_F(SdlScreenTest, ModeSetPresentsTheDefaultScreenAtOnce) {
-    EXPECT_GE(screen_.PresentCount(), 1u);
+    EXPECT_GE(MachineScreenProbe::PresentCount(screen_), 1u);
     EXPECT_EQ(Shown(0, 0), 0xFF000000u);
     EXPECT_EQ(Shown(639, 479), 0xFF000000u);
 }
@@ -175,23 +177,23 @@ TEST_F(SdlScreenTest, PaletteChangeRecoloursPresentedPixelsWithoutRedraw) {
 
 TEST_F(SdlScreenTest, NothingIsPresentedWhileNothingChanges) {
     screen_.PresentNow();
-    const std::uint64_t before = screen_.PresentCount();
+    const std::uint64_t before = MachineScreenProbe::PresentCount(screen_);
     const Clock::time_point start = Clock::now();
     while (MsSince(start) < 100) {
         screen_.PollKey();
         screen_.SecondsSinceMidnight();
     }
-    EXPECT_EQ(screen_.PresentCount(), before);
+    EXPECT_EQ(MachineScreenProbe::PresentCount(screen_), before);
 }
 
 TEST_F(SdlScreenTest, PresentsAreRateLimitedToTheDisplayFrame) {
     // A program redrawing as fast as it can: at most one present per display frame.
-    const std::uint64_t before = screen_.PresentCount();
+    const std::uint64_t before = MachineScreenProbe::PresentCount(screen_);
     const Clock::time_point start = Clock::now();
     int i = 0;
     while (MsSince(start) < 200) screen_.SetPaletteEntry(1, MakePaletteColor(++i % 64, 0, 0));
     const double elapsed_ms = MsSince(start);
-    const double presents = static_cast<double>(screen_.PresentCount() - before);
+    const double presents = static_cast<double>(MachineScreenProbe::PresentCount(screen_) - before);
     EXPECT_GE(presents, 3);
     EXPECT_LE(presents, elapsed_ms / screen_.FrameInterval_ms() + 1);
 }
@@ -248,18 +250,19 @@ TEST_F(SdlScreenTest, PollKeyNeverWaitsLongerThanItsBound) {
 TEST_F(SdlScreenTest, PauseOfATenthOnTheClockLastsATenth) {
     // The program's pause: a busy poll of the clock for 0.1 s, in double precision. Within
     // +-5 ms but for the clock's float step, which is 1/256 s in the daytime and 1/128 s in
-    // the evening.
+    // the evening, or the machine's shortest sleep between two reads, whichever is longer.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const float startFloat = screen_.SecondsSinceMidnight();
         if (startFloat > 86399.5f) continue;  // the day wraps during the pause
         const double step_ms = (std::nextafter(startFloat, 86400.0f) - startFloat) * 1000.0;
+        const double late_ms = std::max<double>(step_ms, WaitPolicy::kClockPollSleep_ms);
         const double start = startFloat;
         const Clock::time_point real = Clock::now();
         while (screen_.SecondsSinceMidnight() - start < 0.1) {
         }
         const double took_ms = MsSince(real);
         EXPECT_GE(took_ms, 95.0 - std::max(0.0, step_ms - 5.0)) << "clock step " << step_ms;
-        EXPECT_LE(took_ms, 105.0 + step_ms) << "clock step " << step_ms;
+        EXPECT_LE(took_ms, 105.0 + late_ms) << "clock step " << step_ms;
     }
 }
 
@@ -316,14 +319,14 @@ TEST(SdlScreenNoWindowTest, ConstructionAndClearBeforeTheModeTouchNoHost) {
     SdlScreen screen;
     screen.ClearScreen();
     screen.WriteText(1, 1, "A");
-    EXPECT_FALSE(screen.HasWindow());
+    EXPECT_FALSE(MachineScreenProbe::HasWindow(screen));
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     EXPECT_EQ(screen.PollKey(), "");
     const float now = screen.SecondsSinceMidnight();
     EXPECT_GE(now, 0.0f);
     EXPECT_LT(now, 86400.0f);
     screen.SetGraphicsMode();  // resets screen memory and opens the window
-    EXPECT_TRUE(screen.HasWindow());
+    EXPECT_TRUE(MachineScreenProbe::HasWindow(screen));
     EXPECT_EQ(screen.Screen().Pixel(2, 2), 0);
     EXPECT_EQ(screen.Screen().PaletteEntry(ATTR_TEXT), MakePaletteColor(63, 63, 21));
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "device/sdl/sdl_screen.h"
+#include "device/testing/machine_screen_probe.h"
 
 namespace tvq {
 namespace {
@@ -27,7 +28,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         screen_.SetGraphicsMode();
-        ASSERT_TRUE(screen_.HasWindow());
+        ASSERT_TRUE(MachineScreenProbe::HasWindow(screen_));
         for (int i = 0; i < 5; ++i) screen_.PollKey();  // start-up events are taken
     }
 
@@ -97,13 +98,14 @@ TEST_F(SdlWaitingTest, AHeldKeyRepeatsHalfASecondAfterItsPress) {
 
 TEST_F(SdlWaitingTest, AChangeHeldBackByTheFrameLimitIsShownWhileOnlyKeysArePolled) {
     screen_.PresentNow();
-    const std::uint64_t before = screen_.PresentCount();
+    const std::uint64_t before = MachineScreenProbe::PresentCount(screen_);
     const Clock::time_point start = Clock::now();
     screen_.SetPaletteEntry(ATTR_MIX, MakePaletteColor(63, 0, 0));
     screen_.FillBox(0, 0, 9, 9, ATTR_MIX);
-    while (screen_.PresentCount() == before && MsSince(start) < 200) screen_.PollKey();
+    while (MachineScreenProbe::PresentCount(screen_) == before && MsSince(start) < 200)
+        screen_.PollKey();
     const double shown_ms = MsSince(start);
-    EXPECT_EQ(screen_.PresentCount(), before + 1);
+    EXPECT_EQ(MachineScreenProbe::PresentCount(screen_), before + 1);
     EXPECT_LT(shown_ms, screen_.FrameInterval_ms() + 6.0);
     EXPECT_EQ(screen_.LastPresentedFrame()[0], PaletteColorToArgb(MakePaletteColor(63, 0, 0)));
 }
