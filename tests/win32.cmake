@@ -16,7 +16,7 @@ add_test(NAME windows.wine_session_stop COMMAND ${TVQ_WINE_SCRIPT} stop ${TVQ_WI
 set_tests_properties(windows.wine_session_start PROPERTIES FIXTURES_SETUP wine_session TIMEOUT 180)
 set_tests_properties(windows.wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
 
-add_test(NAME windows.exe_is_small_static_versioned_and_alone_in_its_zip
+add_test(NAME windows.exe_is_small_static_hardened_versioned_and_packaged
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/check_exe.sh ${TVQ_WINDOWS_DIR} ${PROJECT_VERSION})
 
 add_test(NAME windows.unit_tests

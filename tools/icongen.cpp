@@ -6,7 +6,8 @@
 // machine, mixes a colour with the program's own key commands, then crops the three meter
 // columns and the swatch out of the presented frame, sets them side by side on a transparent
 // square and scales them sharply (nearest pixel) to each icon size. Writes
-//   <icon-dir>/<N>x<N>/apps/telvardiquosmena.png   for N = 16, 32, 48, 64, 128, 256,
+//   <icon-dir>/<N>x<N>/apps/telvardiquosmena.png   for N = 16, 20, 24, 32, 40, 48, 64, 128,
+//                       256 (the desktop's sizes, and those Windows asks for at 100-250 %),
 //   <window-icon.cpp>   the 64 x 64 icon as ARGB pixels, the window's icon,
 //   <screenshot.png>    the whole screen at that mix,
 //   <web-icon-dir>/icon-{32,192,512}.png and icon-maskable-512.png   the page's icons; the
@@ -31,7 +32,7 @@
 
 namespace {
 
-constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+constexpr int kIconSizes[] = {16, 20, 24, 32, 40, 48, 64, 128, 256};
 
 // The icon's mix, as levels: a warm orange that sets the three meters apart.
 constexpr int kBlue = 8;

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -336,15 +338,73 @@ TEST_F(WindowsProgram, CtrlCPutsTheMixOnTheClipboard) {
     EXPECT_EQ(clipboard, "#000400");
 }
 
+// What the installer puts in the program's folder, besides the uninstaller.
+const std::vector<std::string> kInstalledFiles = {"telvardiquosmena.exe", "README.txt",
+                                                  "LICENSE.txt", "NOTICES.txt"};
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The uninstall entry's value NAME as `reg query` prints it, "" when there is none.
+std::string EntryValue(const std::string& entry, const std::string& name) {
+    const std::size_t at = entry.find("    " + name + "    ");
+    if (at == std::string::npos) return "";
+    const std::size_t type = entry.find("    ", at + name.size() + 8);
+    const std::size_t value = entry.find_first_not_of(' ', type);
+    return entry.substr(value, entry.find_first_of("\r\n", value) - value);
+}
+
+// What an uninstall must have removed by the time it returns; the caller says whether the
+// uninstaller's own file may still be going (it cannot delete itself while it runs).
+void ExpectNothingOfOursLeft(bool uninstaller_gone) {
+    for (const std::string& name : kInstalledFiles) {
+        EXPECT_FALSE(fs::exists(UserDir(kInstallDir) / name)) << name << " stayed";
+    }
+    if (uninstaller_gone) {
+        EXPECT_FALSE(fs::exists(UserDir(kInstallDir))) << "the program's folder stayed";
+    }
+    EXPECT_FALSE(fs::exists(UserDir(kShortcut))) << "the shortcut stayed";
+    int status = -1;
+    g_server->Run({"wine", "reg", "query", kUninstallKey}, &status);
+    EXPECT_NE(WEXITSTATUS(status), 0) << "the uninstall entry stayed";
+    // No copy of an uninstaller relaunched from the temporary folder.
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(UserDir("Temp"), error)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_NE(name.rfind("~nsu", 0), 0u) << entry.path();
+    }
+}
+
+bool InstalledProgramRuns() {
+    int status = -1;
+    g_server->Run({"pgrep", "-f", "Programs.telvardiquosmena.telvardiquosmena"}, &status);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST_F(WindowsProgram, InstallerInstallsPerUserItsShortcutStartsAndUninstallLeavesNothing) {
     int status = -1;
     g_server->Run({"wine", TVQ_WINDOWS_INSTALLER, "/S"}, &status);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "install status " << status;
-    EXPECT_TRUE(fs::exists(UserDir(kInstallDir) / "telvardiquosmena.exe"));
-    EXPECT_TRUE(fs::exists(UserDir(kInstallDir) / "uninstall.exe"));
+    std::uintmax_t bytes = 0;
+    for (const std::string& name : kInstalledFiles) {
+        ASSERT_TRUE(fs::exists(UserDir(kInstallDir) / name)) << name;
+        bytes += fs::file_size(UserDir(kInstallDir) / name);
+    }
+    ASSERT_TRUE(fs::exists(UserDir(kInstallDir) / "uninstall.exe"));
+    bytes += fs::file_size(UserDir(kInstallDir) / "uninstall.exe");
+    // The font's notice travels with the program.
+    EXPECT_NE(ReadText(UserDir(kInstallDir) / "NOTICES.txt").find("u_vga16.bdf"),
+              std::string::npos);
     ASSERT_TRUE(fs::exists(UserDir(kShortcut))) << "no Start-menu shortcut";
     const std::string entry = g_server->Run({"wine", "reg", "query", kUninstallKey}, &status);
     EXPECT_NE(entry.find("uninstall.exe\" /S"), std::string::npos) << entry;
+    EXPECT_EQ(EntryValue(entry, "Publisher"), "The telvardiquosmena developers") << entry;
+    // The list of programs shows the whole folder's size, in KB.
+    const std::string size = EntryValue(entry, "EstimatedSize");
+    ASSERT_EQ(size.rfind("0x", 0), 0u) << entry;
+    EXPECT_NEAR(static_cast<double>(std::stoul(size, nullptr, 16)), bytes / 1024.0, 1.0) << entry;
 
     // Wine's start opens the shortcut and returns; the program runs on by itself, holding
     // every descriptor it was given (so not through Run, which reads its pipe to the end).
@@ -354,24 +414,34 @@ TEST_F(WindowsProgram, InstallerInstallsPerUserItsShortcutStartsAndUninstallLeav
     EXPECT_TRUE(WaitUntil([&] { return (window_ = g_server->ProgramWindow()) != 0; }, 20.0));
     ASSERT_NE(window_, 0UL) << "the shortcut started no program";
     ASSERT_NO_FATAL_FAILURE(AwaitStartUpScreen());
-    Keys({"e"});
-    const std::vector<std::string> installedRunning = {
-        "pgrep", "-f", "Programs.telvardiquosmena.telvardiquosmena"};
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            g_server->Run(installedRunning, &status);
-            return WEXITSTATUS(status) != 0;
-        },
-        10.0))
-        << "the installed program did not end on E";
+    ASSERT_TRUE(InstalledProgramRuns());
 
+    // Uninstalled while it runs: the uninstaller closes it, and everything is gone when the
+    // uninstaller returns but the uninstaller's own file, which goes right after it.
     g_server->Run({"wine", (UserDir(kInstallDir) / "uninstall.exe").string(), "/S"}, &status);
-    // The uninstaller runs on from a copy of itself, so that it can remove itself.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "uninstall status " << status;
+    EXPECT_FALSE(InstalledProgramRuns()) << "the running program was not closed";
+    ExpectNothingOfOursLeft(false);
     EXPECT_TRUE(WaitUntil([&] { return !fs::exists(UserDir(kInstallDir)); }, 10.0))
-        << "the program's folder stayed";
-    EXPECT_FALSE(fs::exists(UserDir(kShortcut))) << "the shortcut stayed";
-    g_server->Run({"wine", "reg", "query", kUninstallKey}, &status);
-    EXPECT_NE(WEXITSTATUS(status), 0) << "the uninstall entry stayed";
+        << "the uninstaller and the program's folder stayed";
+}
+
+TEST_F(WindowsProgram, UninstallerRunAsACopyRemovesEveryFileBeforeItReturns) {
+    int status = -1;
+    g_server->Run({"wine", TVQ_WINDOWS_INSTALLER, "/S"}, &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "install status " << status;
+    const fs::path copy = UserDir("Temp") / "uninstall-copy.exe";
+    fs::copy_file(UserDir(kInstallDir) / "uninstall.exe", copy,
+                  fs::copy_options::overwrite_existing);
+    const std::string folder =
+        g_server->Run({"wine", "winepath", "-w", UserDir(kInstallDir).string()}, &status);
+    ASSERT_FALSE(folder.empty());
+    g_server->Run(
+        {"wine", copy.string(), "/S", "/D=" + folder.substr(0, folder.find_first_of("\r\n"))},
+        &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "uninstall status " << status;
+    ExpectNothingOfOursLeft(true);
+    fs::remove(copy);
 }
 
 // The session's ALSA device writes what is played into audio.raw (wine_session.sh).
