@@ -9,6 +9,7 @@
 #include "device/machine/window_icon.h"
 #include "device/sdl/renderer_drawing.h"
 #include "device/sdl/surface_drawing.h"
+#include "device/sdl/x11_full_screen.h"
 
 namespace tvq {
 
@@ -49,6 +50,12 @@ bool SdlPresenter::Open(std::string& error) {
 
     if (!OpenDrawing(error)) return false;
     SetIcon();
+    // Leaving a full screen started so gives the window a plain start would have.
+    windowed_ = {usable.x + (usable.w - kScreenWidth * scale_) / 2,
+                 usable.y + (usable.h - kScreenHeight * scale_) / 2, kScreenWidth * scale_,
+                 kScreenHeight * scale_};
+    // Placed before it is shown, so that it never shows as a window first.
+    if (full) PlaceUnmanaged();
     SDL_ShowWindow(window_);
 
     CheckFrame();
@@ -122,9 +129,25 @@ void SdlPresenter::LimitSize() {
 
 void SdlPresenter::SetFullScreen(bool on) {
     if (window_ == nullptr || on == FullScreen()) return;
+    if (on) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    PlaceUnmanaged();
     UpdateGeometry();
     needsRedraw_ = true;
+}
+
+// With no window manager the program places the window itself: over its display in full
+// screen, back where it was after.
+void SdlPresenter::PlaceUnmanaged() {
+    SDL_Rect rect = windowed_;
+    if (FullScreen()) {
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &rect) != 0) return;
+    }
+    PlaceWithoutWindowManager(window_, rect);
 }
 
 bool SdlPresenter::FullScreen() const {

@@ -71,6 +71,7 @@ private:
     void SetIcon();
     // Scale 1 at least, unless the display the window is on is smaller.
     void LimitSize();
+    void PlaceUnmanaged();
 
     StartOptions options_{};
     SDL_Window* window_ = nullptr;
@@ -82,7 +83,8 @@ private:
     int frameInterval_ms_ = 16;
     int usableWidth_ = kScreenWidth;  // the desktop's usable area, frame included
     int usableHeight_ = kScreenHeight;
-    int scale_ = 1;              // the scale the window was given
+    int scale_ = 1;                                         // the scale the window was given
+    SDL_Rect windowed_{0, 0, kScreenWidth, kScreenHeight};  // to go back to from full screen
     bool frameChecked_ = false;  // the real frame has been seen, or is never known
     bool needsRedraw_ = true;
 };
