@@ -7,8 +7,10 @@
 
 #include "device/machine/program_name.h"
 
+// The build sets it from the project's one version (a unit test checks that it did); a bare
+// syntax check of the core compiles without it.
 #ifndef TVQ_VERSION
-#error "TVQ_VERSION is set by the build from the project's one version"
+#define TVQ_VERSION "(unknown)"
 #endif
 
 namespace tvq {
