@@ -9,6 +9,7 @@ tvq_add_test(machine_tests
     machine/pc_keyboard_test.cpp
     machine/viewport_test.cpp
     machine/frame_scaler_test.cpp
+    machine/command_line_test.cpp
     machine/pointer_driver_test.cpp
     machine/pointer_sprite_test.cpp
     machine/cp437_text_test.cpp

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "device/machine/viewport.h"
+
 namespace tvq {
 
 // Draws a 640 x 480 frame of 0xAARRGGBB pixels into a host's buffer of 32-bit pixels
@@ -13,5 +15,18 @@ namespace tvq {
 // draws nothing when not even scale 1 fits: the host then shrinks the picture its own way,
 // into LetterboxRect (viewport.h). Pure.
 bool ScaleFrame(const std::uint32_t* argb, void* pixels, int width, int height, int pitch_bytes);
+
+// Draws the frame into `picture` (FitPicture's place, inside the buffer) nearest-neighbour
+// and the rest of the buffer black. Buffer column c of the picture shows screen column
+// floor((c + 0.5) * 640 / picture.w), as PictureToScreen maps a point, and rows likewise; a
+// whole scale takes ScaleFrame's path. Pure.
+void DrawPicture(const std::uint32_t* argb, void* pixels, int width, int height, int pitch_bytes,
+                 const PixelRect& picture);
+
+// Draws the frame at FitPicture(width, height).
+inline void DrawFitted(const std::uint32_t* argb, void* pixels, int width, int height,
+                       int pitch_bytes) {
+    DrawPicture(argb, pixels, width, height, pitch_bytes, FitPicture(width, height));
+}
 
 }  // namespace tvq

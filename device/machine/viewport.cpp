@@ -31,10 +31,65 @@ PixelRect LetterboxRect(int width, int height) {
     return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
+PixelRect FitPicture(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    const double most = std::min(static_cast<double>(width) / kScreenWidth,
+                                 static_cast<double>(height) / kScreenHeight);
+    const int whole = static_cast<int>(most);
+    if (whole >= 1 && whole >= kWholeScaleFill * most) return LetterboxRect(width, height);
+    // 4:3 with whole sides: a width that is a multiple of 4.
+    int w = std::min(width, height * kScreenWidth / kScreenHeight);
+    w -= w % 4;
+    if (w <= 0) return {};
+    const int h = w * kScreenHeight / kScreenWidth;
+    return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+int WholeScaleOf(const PixelRect& picture) {
+    const int scale = picture.w / kScreenWidth;
+    if (scale < 1 || picture.w != scale * kScreenWidth || picture.h != scale * kScreenHeight) {
+        return 0;
+    }
+    return scale;
+}
+
+int DisplayOfWindow(const PixelRect& window, const PixelRect* displays, int count) {
+    int best = 0;
+    long long bestArea = 0;
+    for (int i = 0; i < count; ++i) {
+        const PixelRect& d = displays[i];
+        const long long w = std::min(window.x + window.w, d.x + d.w) - std::max(window.x, d.x);
+        const long long h = std::min(window.y + window.h, d.y + d.h) - std::max(window.y, d.y);
+        if (w > 0 && h > 0 && w * h > bestArea) {
+            bestArea = w * h;
+            best = i;
+        }
+    }
+    if (bestArea > 0) return best;
+    // Off every display: the one with the nearest edge, as a window manager places it.
+    long long bestDistance = -1;
+    for (int i = 0; i < count; ++i) {
+        const PixelRect& d = displays[i];
+        const long long dx = std::max({0, d.x - (window.x + window.w), window.x - (d.x + d.w)});
+        const long long dy = std::max({0, d.y - (window.y + window.h), window.y - (d.y + d.h)});
+        const long long distance = dx * dx + dy * dy;
+        if (bestDistance < 0 || distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return best;
+}
+
 ScreenPoint WindowToScreen(int windowX, int windowY, int windowWidth, int windowHeight,
                            int outputWidth, int outputHeight) {
+    return PictureToScreen(windowX, windowY, windowWidth, windowHeight, outputWidth, outputHeight,
+                           LetterboxRect(outputWidth, outputHeight));
+}
+
+ScreenPoint PictureToScreen(int windowX, int windowY, int windowWidth, int windowHeight,
+                            int outputWidth, int outputHeight, const PixelRect& picture) {
     if (windowWidth <= 0 || windowHeight <= 0) return {};
-    const PixelRect picture = LetterboxRect(outputWidth, outputHeight);
     if (picture.w <= 0 || picture.h <= 0) return {};
     // The centre of the window unit, in drawable pixels, then in screen pixels.
     const double outX = (windowX + 0.5) * outputWidth / windowWidth;

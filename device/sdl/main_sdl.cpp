@@ -1,12 +1,27 @@
 // SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
 // SPDX-License-Identifier: MIT
-// The executable: the real machine of device/ and the program's start-up, nothing more.
+// The executable: the command line, the real machine of device/ and the program's start-up,
+// nothing more.
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
 #include "app/startup.h"
+#include "device/machine/command_line.h"
 #include "device/machine/host_mouse_driver.h"
 #include "device/sdl/sdl_screen.h"
 
-int main() {
-    tvq::SdlScreen screen;
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const tvq::CommandLine line = tvq::ParseCommandLine(args, tvq::OptionStyle::kGnu);
+    if (line.action != tvq::CommandAction::kRun) {
+        std::FILE* out = line.toStandardError ? stderr : stdout;
+        std::fputs(line.text.c_str(), out);
+        // A full or closed stdout is a failure of --help, as GNU programs report it.
+        if (std::fflush(out) != 0 && line.status == 0) return 1;
+        return line.status;
+    }
+    tvq::SdlScreen screen(line.options);
     tvq::HostMouseDriver mouse(screen);
     tvq::StartUp(screen, mouse);
 }

@@ -51,7 +51,7 @@ void RendererDrawing::Show(const std::uint32_t* argb) {
     int width = 0;
     int height = 0;
     OutputSize(width, height);
-    const PixelRect picture = LetterboxRect(width, height);
+    const PixelRect picture = FitPicture(width, height);
     const SDL_Rect target{picture.x, picture.y, picture.w, picture.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);

@@ -8,8 +8,8 @@
 
 namespace tvq {
 
-// One way of putting the machine's frames into the window: scaled by whole numbers, nearest
-// neighbour, letterboxed (SurfaceDrawing, RendererDrawing).
+// One way of putting the machine's frames into the window: nearest neighbour at FitPicture's
+// place, black around it (SurfaceDrawing, RendererDrawing).
 class SdlDrawing {
 public:
     virtual ~SdlDrawing() = default;

@@ -58,7 +58,7 @@ int ButtonBits(Uint32 sdlState) {
 
 }  // namespace
 
-SdlHost::SdlHost() {
+SdlHost::SdlHost(const StartOptions& options) : presenter_(options) {
     sdl_signals::Install();
 }
 
@@ -148,6 +148,12 @@ void SdlHost::HandleEvent(const SDL_Event& event, HostInput& input) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            if (TakeWindowKey(event)) {
+                input.RedrawNeeded();
+                break;
+            }
+            ForwardKeyEvent(event, input);
+            break;
         case SDL_TEXTINPUT:
             ForwardKeyEvent(event, input);
             break;
@@ -175,6 +181,30 @@ void SdlHost::HandleEvent(const SDL_Event& event, HostInput& input) {
         default:
             break;
     }
+}
+
+bool SdlHost::TakeWindowKey(const SDL_Event& event) {
+    const SDL_Keysym& key = event.key.keysym;
+    const bool alt = (key.mod & KMOD_ALT) != 0;
+    const bool others = (key.mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI)) != 0;
+    const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+    const bool toggle = !others && ((alt && enter) || (!alt && key.scancode == SDL_SCANCODE_F11));
+    const bool leave =
+        !others && !alt && key.scancode == SDL_SCANCODE_ESCAPE && presenter_.FullScreen();
+    // Taken whole: the release too, or the program would see an Enter or F11 come up that
+    // never went down (the releases of a key it has seen go down still reach it).
+    const auto code = static_cast<std::size_t>(key.scancode);
+    if (code >= takenKeys_.size()) return false;
+    if (event.type == SDL_KEYUP) {
+        const bool taken = takenKeys_.test(code);
+        takenKeys_.reset(code);
+        return taken;
+    }
+    if (!toggle && !leave) return false;
+    takenKeys_.set(code);
+    if (event.key.repeat != 0) return true;
+    presenter_.SetFullScreen(toggle ? !presenter_.FullScreen() : false);
+    return true;
 }
 
 int SdlHost::IdleWaitLimit_ms() const {

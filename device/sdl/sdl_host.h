@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "device/machine/command_line.h"
 #include "device/machine/host.h"
 #include "device/machine/machine_screen.h"
 #include "device/sdl/sdl_beeper.h"
@@ -16,13 +18,14 @@ namespace tvq {
 // The desktop host: an SDL2 window on X11 or Wayland, its events, SDL audio for the beep,
 // and the desktop's ways out (closing the window, SIGINT, SIGTERM and SIGHUP end the program
 // like E, sdl_signals.h; no display, a lost connection to it, or a window destroyed by another
-// client end it with one line and status 1; SIGPIPE is ignored). An idle wait has no bound
+// client end it with one line and status 1; SIGPIPE is ignored). Alt+Enter and F11 switch
+// between the window and the desktop's full screen, Escape leaves it. An idle wait has no bound
 // (idle_wait.h): every reason to wake arrives as an SDL event.
 class SdlHost final : public Host {
 public:
     // The signals are taken over at once, before SDL starts any thread, so that a signal
     // during start-up ends the program in the same orderly way.
-    SdlHost();
+    explicit SdlHost(const StartOptions& options = {});
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
     ~SdlHost() override;
@@ -49,6 +52,9 @@ public:
 
 private:
     void HandleEvent(const SDL_Event& event, HostInput& input);
+    // Alt+Enter and F11 switch between the window and full screen, Escape leaves full
+    // screen: the window's keys, which the program never sees. True when `event` was one.
+    bool TakeWindowKey(const SDL_Event& event);
     enum class Leaving {
         kHostGone,     // the signals act as before the host again
         kProcessEnds,  // std::_Exit follows
@@ -56,9 +62,10 @@ private:
     // Closes what Open opened.
     void Shutdown(Leaving leaving);
 
-    SdlPresenter presenter_{};
+    SdlPresenter presenter_;
     SdlBeeper beeper_{};
-    int buttons_ = 0;  // as last reported to the machine
+    int buttons_ = 0;                             // as last reported to the machine
+    std::bitset<SDL_NUM_SCANCODES> takenKeys_{};  // window keys held down, kept from the program
     bool videoInited_ = false;
     bool inputMethodOverDbus_ = false;  // typed text may come without waking a wait
 };

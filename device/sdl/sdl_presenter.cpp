@@ -3,11 +3,13 @@
 #include "device/sdl/sdl_presenter.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "device/machine/window_fit.h"
 #include "device/machine/window_icon.h"
 #include "device/sdl/renderer_drawing.h"
 #include "device/sdl/surface_drawing.h"
+#include "device/sdl/x11_full_screen.h"
 
 namespace tvq {
 
@@ -31,21 +33,29 @@ bool SdlPresenter::Open(std::string& error) {
     usableHeight_ = usable.h;
     // The frame is not known before the window is framed: room for it is kept.
     scale_ = FramedFitScale(usable.w, usable.h, nullptr);
+    if (options_.scale > 0) scale_ = std::min(scale_, options_.scale);
+    const bool full = options_.mode == WindowMode::kFullScreen;
 
     // Created hidden and shown only once the renderer exists: a GL renderer may replace the
     // window with one of a GL visual, and a desktop (or a test) must never see the first one.
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kScreenWidth * scale_, kScreenHeight * scale_,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
+                                   (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window_ == nullptr) {
         error = Failed("cannot create the window");
         return false;
     }
-    // 160 x 120 still shows the swatch and the meters, shrunk; below it nothing is left to see.
-    SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
+    LimitSize();
 
     if (!OpenDrawing(error)) return false;
     SetIcon();
+    // Leaving a full screen started so gives the window a plain start would have.
+    windowed_ = {usable.x + (usable.w - kScreenWidth * scale_) / 2,
+                 usable.y + (usable.h - kScreenHeight * scale_) / 2, kScreenWidth * scale_,
+                 kScreenHeight * scale_};
+    // Placed before it is shown, so that it never shows as a window first.
+    if (full) PlaceUnmanaged();
     SDL_ShowWindow(window_);
 
     CheckFrame();
@@ -93,6 +103,57 @@ void SdlPresenter::Close() {
     window_ = nullptr;
 }
 
+// Text and meters break up below scale 1; a display smaller than that still gets a window.
+void SdlPresenter::LimitSize() {
+    const int count = SDL_GetNumVideoDisplays();
+    std::vector<PixelRect> displays;
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) != 0) r = {0, 0, kScreenWidth, kScreenHeight};
+        displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    PixelRect room{0, 0, kScreenWidth, kScreenHeight};
+    if (!displays.empty()) {
+        room = displays[static_cast<std::size_t>(
+            DisplayOfWindow({x, y, w, h}, displays.data(), static_cast<int>(displays.size())))];
+    }
+    SDL_SetWindowMinimumSize(window_, std::max(1, std::min(kScreenWidth, room.w)),
+                             std::max(1, std::min(kScreenHeight, room.h)));
+}
+
+void SdlPresenter::SetFullScreen(bool on) {
+    if (window_ == nullptr || on == FullScreen()) return;
+    if (on) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    PlaceUnmanaged();
+    UpdateGeometry();
+    needsRedraw_ = true;
+}
+
+// With no window manager the program places the window itself: over its display in full
+// screen, back where it was after.
+void SdlPresenter::PlaceUnmanaged() {
+    SDL_Rect rect = windowed_;
+    if (FullScreen()) {
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &rect) != 0) return;
+    }
+    PlaceWithoutWindowManager(window_, rect);
+}
+
+bool SdlPresenter::FullScreen() const {
+    return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 void SdlPresenter::UpdateGeometry() {
     SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
     if (drawing_ != nullptr) drawing_->OutputSize(outputWidth_, outputHeight_);
@@ -132,6 +193,10 @@ void SdlPresenter::HandleWindowEvent(const SDL_WindowEvent& event) {
             UpdateGeometry();
             needsRedraw_ = true;
             break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            LimitSize();
+            needsRedraw_ = true;
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
@@ -153,7 +218,8 @@ void SdlPresenter::Present(const std::uint32_t* argb) {
 }
 
 ScreenPoint SdlPresenter::MapWindowPoint(int x, int y) const {
-    return WindowToScreen(x, y, windowWidth_, windowHeight_, outputWidth_, outputHeight_);
+    return PictureToScreen(x, y, windowWidth_, windowHeight_, outputWidth_, outputHeight_,
+                           FitPicture(outputWidth_, outputHeight_));
 }
 
 }  // namespace tvq

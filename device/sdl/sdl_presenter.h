@@ -9,6 +9,7 @@
 #include <string>
 
 #include "device/graphics_screen.h"
+#include "device/machine/command_line.h"
 #include "device/machine/program_name.h"
 #include "device/machine/viewport.h"
 #include "device/sdl/sdl_drawing.h"
@@ -22,14 +23,15 @@ class SdlPresenter {
 public:
     static constexpr const char* kTitle = kProgramName;
 
-    SdlPresenter() = default;
+    explicit SdlPresenter(const StartOptions& options = {}) : options_(options) {}
     SdlPresenter(const SdlPresenter&) = delete;
     SdlPresenter& operator=(const SdlPresenter&) = delete;
     ~SdlPresenter();
 
     // Opens the window at the largest whole scale at which it fits the desktop's usable area
-    // with its title bar and frame (window_fit.h). SDL video must be
-    // initialised. On failure returns false with what failed in `error`.
+    // with its title bar and frame (window_fit.h), or at the scale asked for when that fits;
+    // full screen from the start when asked (never shown as a window first). SDL video must
+    // be initialised. On failure returns false with what failed in `error`.
     bool Open(std::string& error);
     void Close();
     bool IsOpen() const { return drawing_ != nullptr; }
@@ -40,7 +42,12 @@ public:
     void TexturesLost() { needsRedraw_ = true; }
     bool NeedsRedraw() const { return needsRedraw_; }
 
-    // Shows a 640 x 480 ARGB frame in the window.
+    // The desktop's full screen (borderless over the window's display, the display's mode
+    // unchanged) or the window as it was before.
+    void SetFullScreen(bool on);
+    bool FullScreen() const;
+
+    // Shows a 640 x 480 ARGB frame in the window, at FitPicture's place.
     void Present(const std::uint32_t* argb);
 
     // The screen pixel under a point in window coordinates (clamped to the screen).
@@ -62,7 +69,11 @@ private:
     bool OpenDrawing(std::string& error);
     void UpdateGeometry();
     void SetIcon();
+    // Scale 1 at least, unless the display the window is on is smaller.
+    void LimitSize();
+    void PlaceUnmanaged();
 
+    StartOptions options_{};
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlDrawing> drawing_{};
     int windowWidth_ = kScreenWidth;
@@ -72,7 +83,8 @@ private:
     int frameInterval_ms_ = 16;
     int usableWidth_ = kScreenWidth;  // the desktop's usable area, frame included
     int usableHeight_ = kScreenHeight;
-    int scale_ = 1;              // the scale the window was given
+    int scale_ = 1;                                         // the scale the window was given
+    SDL_Rect windowed_{0, 0, kScreenWidth, kScreenHeight};  // to go back to from full screen
     bool frameChecked_ = false;  // the real frame has been seen, or is never known
     bool needsRedraw_ = true;
 };

@@ -8,7 +8,8 @@
 
 namespace tvq {
 
-SdlScreen::SdlScreen() : MachineScreen(std::make_unique<SdlHost>()) {}
+SdlScreen::SdlScreen(const StartOptions& options)
+    : MachineScreen(std::make_unique<SdlHost>(options)) {}
 
 const SdlHost& SdlScreen::Sdl() const {
     return static_cast<const SdlHost&>(GetHost());

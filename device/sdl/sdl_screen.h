@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "device/machine/command_line.h"
 #include "device/machine/machine_screen.h"
 
 // Kept opaque so that including this header does not bring SDL into the includer.
@@ -15,7 +16,7 @@ class SdlHost;
 // The real machine on the desktop: the machine's GraphicsScreen over the SDL host.
 class SdlScreen final : public MachineScreen {
 public:
-    SdlScreen();
+    explicit SdlScreen(const StartOptions& options = {});
 
     // For tests and benchmarks.
     double RemainingBeep_s() const;

@@ -2,9 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "device/sdl/surface_drawing.h"
 
-#include "device/graphics_screen.h"
 #include "device/machine/frame_scaler.h"
-#include "device/machine/viewport.h"
 
 namespace tvq {
 
@@ -31,19 +29,8 @@ void SurfaceDrawing::Draw(const std::uint32_t* argb) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    const bool scaled = ScaleFrame(argb, surface->pixels, surface->w, surface->h, surface->pitch);
+    DrawFitted(argb, surface->pixels, surface->w, surface->h, surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (scaled) return;
-    // A window too small for scale 1: SDL's shrunken copy.
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint32_t*>(argb), kScreenWidth, kScreenHeight, 32,
-        kScreenWidth * static_cast<int>(sizeof(std::uint32_t)), SDL_PIXELFORMAT_ARGB8888);
-    if (frame == nullptr) return;
-    const PixelRect picture = LetterboxRect(surface->w, surface->h);
-    SDL_FillRect(surface, nullptr, 0);
-    SDL_Rect target{picture.x, picture.y, picture.w, picture.h};
-    SDL_BlitScaled(frame, nullptr, surface, &target);
-    SDL_FreeSurface(frame);
 }
 
 }  // namespace tvq

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,8 @@
 
 #include "device/graphics_screen.h"
 #include "device/machine/software_screen.h"
+#include "device/machine/viewport.h"
+#include "device/machine/window_fit.h"
 #include "e2e/program_in_window.h"
 #include "e2e/screen_reading.h"
 #include "e2e/x_session.h"
@@ -680,6 +683,263 @@ TEST_F(HeldKeyInWindow, AtALimitTheBeepStopsWithinAQuarterSecondOfRelease) {
     }
     EXPECT_EQ(ShownLevel(Grab(), 23), 0);
 }
+
+// Full screen on X11: Alt+Enter, F11 and Escape, with openbox and with no window manager.
+
+// Whether the window manager has put _NET_WM_STATE_FULLSCREEN on the window.
+bool MarkedFullScreen(const XvfbServer& server, unsigned long window) {
+    const XConnection x = ConnectTo(server.Display());
+    if (!x) return false;
+    ::Display* dpy = x.get();
+    const Atom state = XInternAtom(dpy, "_NET_WM_STATE", False);
+    const Atom full = XInternAtom(dpy, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool marked = false;
+    if (XGetWindowProperty(dpy, window, state, 0, 32, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) marked = marked || atoms[i] == full;
+    }
+    if (data != nullptr) XFree(data);
+    return marked;
+}
+
+bool SameGeometry(const Framed& a, const Framed& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// The window once it has kept its size and place for `calm_s`.
+Framed Settled(const XvfbServer& x, unsigned long window, double calm_s) {
+    Framed settled = ReadFrame(x, window);
+    const auto start = Clock::now();
+    auto stableSince = Clock::now();
+    while (SecondsSince(stableSince) < calm_s && SecondsSince(start) < 20.0) {
+        SleepMs(50);
+        const Framed f = ReadFrame(x, window);
+        if (!SameGeometry(f, settled) || f.known != settled.known) {
+            settled = f;
+            stableSince = Clock::now();
+        }
+    }
+    return settled;
+}
+
+// The 640 x 480 screen as shown, each pixel sampled at the centre of its place in the picture.
+Picture Sampled(const Picture& shown) {
+    Picture p;
+    p.width = kScreenWidth;
+    p.height = kScreenHeight;
+    p.rgb.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            p.rgb[static_cast<std::size_t>(y) * kScreenWidth + x] = At(shown, x, y);
+    return p;
+}
+
+// The pointer is parked at the screen's bottom right corner, where the picture is plain
+// background; the driver's arrow there may lag a move, so that corner is not compared.
+constexpr int kParkX = 630;
+constexpr int kParkY = 470;
+bool SameAwayFromThePointer(const Picture& a, const Picture& b) {
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            if ((x < kParkX - 30 || y < kParkY - 30) && a.At(x, y) != b.At(x, y)) return false;
+    return true;
+}
+
+struct FullScreenCase {
+    int width;
+    int height;
+    bool windowManager;
+    const char* enter;  // xdotool's name of the key that enters full screen
+    const char* leave;  // and of the one that leaves it
+};
+
+class FullScreenOnX11 : public ::testing::TestWithParam<FullScreenCase> {
+protected:
+    void TearDown() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        KeepPictureOfFailure(last_, std::string("fullscreen-") + info->name(), "window picture");
+        program_.reset();
+        openbox_ = ChildProcess();
+        std::remove(log_.c_str());
+    }
+
+    void Start(const std::vector<std::string>& arguments) {
+        const FullScreenCase c = GetParam();
+        x_ = std::make_unique<XvfbServer>(c.width, c.height);
+        ASSERT_TRUE(x_->Ok());
+        if (c.windowManager) {
+            REQUIRE_TOOL("openbox");
+            log_ = "/tmp/tvq-h4-openbox-fs-" + std::to_string(getpid()) + ".log";
+            openbox_ = Background({"openbox", "--sm-disable"}, {{"DISPLAY", x_->Display()}}, log_);
+            ASSERT_TRUE(WaitUntil([&] { return ManagesANewWindow(*x_); }, 30.0))
+                << "openbox did not start";
+        }
+        program_ = std::make_unique<ProgramUnderTest>(
+            *x_, TVQ_PROGRAM_PATH, std::map<std::string, std::string>{}, arguments);
+        ASSERT_TRUE(WaitUntil([&] { return (window_ = x_->ProgramWindow()) != 0; }, 30.0))
+            << "no window; output: " << program_->Output();
+        first_ = ReadFrame(*x_, window_);
+        if (c.windowManager) {
+            ASSERT_TRUE(WaitUntil([&] { return ReadFrame(*x_, window_).known; }, 20.0))
+                << "openbox never framed the window";
+        }
+        x_->Xdotool({"windowfocus", "--sync", std::to_string(window_)});
+        ASSERT_TRUE(WaitFor(StartUpDrawn)) << "the start-up picture never showed";
+    }
+
+    bool WaitFor(const std::function<bool(const Picture&)>& condition) {
+        return WaitUntil(
+            [&] {
+                last_ = x_->Grab(window_);
+                return last_.width > 0 && condition(Sampled(last_));
+            },
+            10.0);
+    }
+
+    // Full screen as the window manager (or, without one, the window itself) shows it.
+    bool CoversTheScreen() {
+        const FullScreenCase c = GetParam();
+        return WaitUntil(
+            [&] {
+                const Framed f = ReadFrame(*x_, window_);
+                return f.x == 0 && f.y == 0 && f.width == c.width && f.height == c.height &&
+                       (!c.windowManager || MarkedFullScreen(*x_, window_));
+            },
+            10.0);
+    }
+
+    // Moves the pointer over screen pixel (x, y) of the picture in the window as it is now.
+    void MoveTo(int x, int y) {
+        const Framed f = ReadFrame(*x_, window_);
+        const WindowPoint w = ToWindow(f.width, f.height, x, y);
+        x_->Xdotool({"mousemove", std::to_string(f.x + w.x), std::to_string(f.y + w.y)});
+    }
+
+    void Keys(std::initializer_list<std::string> keys) {
+        std::vector<std::string> args = {"key", "--delay", "120"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        x_->Xdotool(args);
+    }
+
+    std::unique_ptr<XvfbServer> x_;
+    std::string log_;
+    ChildProcess openbox_;
+    std::unique_ptr<ProgramUnderTest> program_;
+    unsigned long window_ = 0;
+    Framed first_;  // the window as it was first seen
+    Picture last_;
+};
+
+// In and out again: the screen covered, the picture exact where the one fit rule puts it and
+// black around it, keys and a press on a strip working, then the window exactly as it was.
+TEST_P(FullScreenOnX11, EntersShowsTheExactPictureWorksAndLeavesTheWindowAsItWas) {
+    const FullScreenCase c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    const Framed before = Settled(*x_, window_, 1.0);
+    MoveTo(kParkX, kParkY);
+    ASSERT_TRUE(WaitFor(StartUpDrawn));
+    const Picture windowed = Sampled(last_);
+
+    Keys({c.enter});
+    ASSERT_TRUE(CoversTheScreen()) << c.enter << " did not make the window cover the screen";
+    MoveTo(kParkX, kParkY);
+    const PixelRect picture = FitPicture(c.width, c.height);
+    ASSERT_TRUE(WaitFor([&](const Picture& p) { return SameAwayFromThePointer(p, windowed); }))
+        << "the full screen's picture sampled at its pixels' centres is not the window's";
+    ASSERT_EQ(last_.width, c.width);
+    ASSERT_EQ(last_.height, c.height);
+    // Sharp: no colour the window's picture does not have; black outside the picture.
+    std::vector<std::uint32_t> colours(windowed.rgb.begin(), windowed.rgb.end());
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    int foreign = 0;
+    int lit = 0;
+    for (int y = 0; y < last_.height; ++y) {
+        for (int x = 0; x < last_.width; ++x) {
+            const std::uint32_t rgb = last_.At(x, y);
+            const bool inside = x >= picture.x && y >= picture.y && x < picture.x + picture.w &&
+                                y < picture.y + picture.h;
+            if (!inside && rgb != 0) ++lit;
+            if (inside && !std::binary_search(colours.begin(), colours.end(), rgb)) ++foreign;
+        }
+    }
+    EXPECT_EQ(foreign, 0) << "colours blended by scaling";
+    EXPECT_EQ(lit, 0) << "not black around the picture";
+
+    Keys({"g", "Up", "Up"});
+    EXPECT_TRUE(WaitFor([](const Picture& p) {
+        return ShowsText(p, 28, 6, "00       02      00", kTextRgb) &&
+               At(p, 120, 200) == Rgb(MakePaletteColor(0, 2, 0));
+    })) << "G Up Up did not show in full screen";
+    MoveTo(90, 221);  // green strip, level 31 under the pointer
+    SleepMs(100);
+    x_->Xdotool({"mousedown", "1"});
+    SleepMs(300);
+    x_->Xdotool({"mouseup", "1"});
+    EXPECT_TRUE(WaitFor([](const Picture& p) {
+        return ShowsText(p, 28, 6, "00       20      00", kTextRgb);
+    })) << "a press on the green strip in full screen did not set its level";
+
+    Keys({c.leave});
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return SameGeometry(ReadFrame(*x_, window_), before) && !MarkedFullScreen(*x_, window_);
+        },
+        10.0))
+        << c.leave << " did not give the window back as it was: " << before.width << "x"
+        << before.height << "+" << before.x << "+" << before.y << " before";
+    EXPECT_TRUE(SameGeometry(Settled(*x_, window_, 1.0), before)) << "the window moved after";
+    EXPECT_TRUE(WaitFor([](const Picture& p) {
+        return ShowsText(p, 28, 6, "00       20      00", kTextRgb);
+    })) << "the window's picture after full screen";
+    Keys({"e"});
+    ExpectEndsCleanly(*program_, 10.0);
+}
+
+// --fullscreen starts so, never as a window first, and leaving gives the window of a plain start.
+TEST_P(FullScreenOnX11, StartedFullScreenCoversTheScreenFromItsFirstShow) {
+    const FullScreenCase c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start({"--fullscreen"}));
+    EXPECT_EQ(first_.width, c.width) << "first shown as a window";
+    EXPECT_EQ(first_.height, c.height) << "first shown as a window";
+    EXPECT_TRUE(CoversTheScreen());
+    Keys({c.leave});
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const Framed f = ReadFrame(*x_, window_);
+            return f.width == kScreenWidth * FramedFitScale(c.width, c.height, nullptr) &&
+                   f.height == kScreenHeight * FramedFitScale(c.width, c.height, nullptr);
+        },
+        10.0))
+        << "no window at the largest whole scale after " << c.leave;
+    Keys({"e"});
+    ExpectEndsCleanly(*program_, 10.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, FullScreenOnX11,
+    ::testing::Values(FullScreenCase{1920, 1080, true, "alt+Return", "alt+Return"},
+                      FullScreenCase{1024, 768, true, "F11", "Escape"},
+                      FullScreenCase{1920, 1080, true, "F11", "F11"},
+                      FullScreenCase{1024, 768, true, "alt+Return", "alt+Return"},
+                      FullScreenCase{1024, 768, false, "alt+Return", "Escape"}),
+    [](const ::testing::TestParamInfo<FullScreenCase>& info) {
+        auto name = [](std::string key) {
+            key.erase(std::remove_if(key.begin(), key.end(), [](char ch) { return ch == '+'; }),
+                      key.end());
+            return key;
+        };
+        return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+               (info.param.windowManager ? "Openbox" : "NoWindowManager") + name(info.param.enter) +
+               name(info.param.leave);
+    });
 
 }  // namespace
 }  // namespace tvq::e2e

@@ -14,6 +14,7 @@
 
 #include "device/graphics_screen.h"
 #include "device/machine/software_screen.h"
+#include "device/machine/viewport.h"
 #include "support/picture.h"
 #include "support/text_cells.h"
 
@@ -29,17 +30,16 @@ inline const std::uint32_t kSelectedRgb = Rgb(MakePaletteColor(48, 0, 0));
 inline const std::uint32_t kWhiteRgb = Rgb(MakePaletteColor(63, 63, 63));
 
 // Where screen pixel (x, y) lies in a window of the given size: the middle of its scaled
-// square, the picture centred.
+// square, the picture where the one fit rule puts it.
 struct WindowPoint {
     int x = 0;
     int y = 0;
 };
 inline WindowPoint ToWindow(int windowWidth, int windowHeight, int x, int y) {
-    const int scale =
-        std::max(1, std::min(windowWidth / kScreenWidth, windowHeight / kScreenHeight));
-    const int offsetX = (windowWidth - kScreenWidth * scale) / 2;
-    const int offsetY = (windowHeight - kScreenHeight * scale) / 2;
-    return {offsetX + x * scale + scale / 2, offsetY + y * scale + scale / 2};
+    const PixelRect picture = FitPicture(windowWidth, windowHeight);
+    if (picture.w <= 0) return {};
+    return {picture.x + (2 * x + 1) * picture.w / (2 * kScreenWidth),
+            picture.y + (2 * y + 1) * picture.h / (2 * kScreenHeight)};
 }
 
 // The pixel of screen coordinate (x, y), whatever the window's scale.

@@ -113,11 +113,13 @@ bool XvfbServer::CursorInvisible() const {
 }
 
 ProgramUnderTest::ProgramUnderTest(const XvfbServer& server, const std::string& path,
-                                   const std::map<std::string, std::string>& extraEnvironment)
+                                   const std::map<std::string, std::string>& extraEnvironment,
+                                   const std::vector<std::string>& arguments)
     : server_(server) {
     if (output_.Path().empty()) return;
     ChildLaunch launch;
     launch.argv = {path};
+    launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
     launch.environment = extraEnvironment;
     launch.environment.try_emplace("DISPLAY", server.Display());
     launch.environment.try_emplace("SDL_AUDIODRIVER", "dummy");

@@ -56,7 +56,8 @@ public:
 class ProgramUnderTest {
 public:
     ProgramUnderTest(const XvfbServer& server, const std::string& path,
-                     const std::map<std::string, std::string>& extraEnvironment = {});
+                     const std::map<std::string, std::string>& extraEnvironment = {},
+                     const std::vector<std::string>& arguments = {});
     ProgramUnderTest(const ProgramUnderTest&) = delete;
     ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device/graphics_screen.h"
+#include "device/machine/viewport.h"
 
 namespace tvq {
 namespace {
@@ -82,6 +83,61 @@ TEST(FrameScalerTest, ABufferTooSmallForScaleOneIsLeftAlone) {
         EXPECT_FALSE(ScaleFrame(frame.data(), buffer.data(), c.width, c.height, c.width * 4))
             << c.width << "x" << c.height;
         for (const std::uint32_t pixel : buffer) ASSERT_EQ(pixel, kUntouched);
+    }
+}
+
+// Fractional fits: every buffer pixel shows the screen pixel a press there maps to, black
+// around; enlarged, no screen pixel is dropped and each is sampled right at its centre.
+TEST(FrameScalerTest, FractionalFitsShowWhatAPressThereHitsAndDropNothingWhenEnlarged) {
+    const std::vector<std::uint32_t> frame = Frame();
+    const struct {
+        int width;
+        int height;
+        int pitch_px;
+    } cases[] = {{1600, 900, 1600}, {1024, 768, 1032}, {1366, 768, 1366}, {1279, 959, 1280},
+                 {1600, 837, 1600}, {320, 480, 320},   {5, 3, 8}};
+    for (const auto& c : cases) {
+        const PixelRect picture = FitPicture(c.width, c.height);
+        ASSERT_EQ(WholeScaleOf(picture), 0) << c.width << "x" << c.height << " is a whole fit";
+        std::vector<std::uint32_t> buffer(static_cast<std::size_t>(c.pitch_px) * c.height,
+                                          kUntouched);
+        DrawFitted(frame.data(), buffer.data(), c.width, c.height, c.pitch_px * 4);
+        const auto at = [&](int x, int y) {
+            return buffer[static_cast<std::size_t>(y) * c.pitch_px + x];
+        };
+        const auto screen = [&](int x, int y) {
+            return frame[static_cast<std::size_t>(y) * kScreenWidth + x];
+        };
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.pitch_px; ++x) {
+                std::uint32_t expected = 0;
+                if (x >= c.width) {
+                    expected = kUntouched;
+                } else if (x >= picture.x && y >= picture.y && x < picture.x + picture.w &&
+                           y < picture.y + picture.h) {
+                    const ScreenPoint p =
+                        PictureToScreen(x, y, c.width, c.height, c.width, c.height, picture);
+                    expected = screen(p.x, p.y);
+                }
+                if (at(x, y) != expected && ++wrong <= 3) {
+                    ADD_FAILURE() << c.width << "x" << c.height << " at (" << x << ", " << y
+                                  << "): " << std::hex << at(x, y) << " instead of " << expected;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.width << "x" << c.height;
+        if (picture.w < kScreenWidth) continue;
+        int missed = 0;
+        for (int sy = 0; sy < kScreenHeight; ++sy) {
+            for (int sx = 0; sx < kScreenWidth; ++sx) {
+                const int x = picture.x + (2 * sx + 1) * picture.w / (2 * kScreenWidth);
+                const int y = picture.y + (2 * sy + 1) * picture.h / (2 * kScreenHeight);
+                if (at(x, y) != screen(sx, sy)) ++missed;
+            }
+        }
+        EXPECT_EQ(missed, 0) << c.width << "x" << c.height
+                             << ": screen pixels not found at their centres";
     }
 }
 

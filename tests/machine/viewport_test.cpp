@@ -78,6 +78,102 @@ TEST(ViewportTest, WindowPointsMapThroughScaleLetterboxAndHighDpi) {
     }
 }
 
+// The one fit rule: rooms from windows, maximised windows and full screens.
+TEST(ViewportTest, FitPictureTakesAWholeScaleFillingEightyFivePercentElseASharpFraction) {
+    struct Case {
+        const char* what;
+        int width;
+        int height;
+        PixelRect rect;
+    };
+    const Case cases[] = {
+        {"exact scale 1", 640, 480, {0, 0, 640, 480}},
+        {"1920 x 1080 full screen: scale 2 fills 89 %", 1920, 1080, {320, 60, 1280, 960}},
+        {"1024 x 768 full screen: scale 1 fills 62 %, the fraction all of it",
+         1024,
+         768,
+         {0, 0, 1024, 768}},
+        {"1600 x 900: scale 1 fills 53 %, the fraction all of the height",
+         1600,
+         900,
+         {200, 0, 1200, 900}},
+        {"1366 x 768 full screen", 1366, 768, {171, 0, 1024, 768}},
+        {"a maximised window under a title bar", 1600, 837, {242, 0, 1116, 837}},
+        {"scale 1 at exactly 85 %: 752 wide", 752, 564, {56, 42, 640, 480}},
+        {"just under 85 %: the fraction", 756, 568, {0, 0, 756, 567}},
+        {"scale 2 just filling 85 % of 1505", 1505, 1200, {112, 120, 1280, 960}},
+        {"4K: scale 4", 3840, 2160, {640, 120, 2560, 1920}},
+        {"1279 x 959: the fraction, not scale 1", 1279, 959, {1, 1, 1276, 957}},
+        {"below scale 1, narrow", 320, 480, {0, 120, 320, 240}},
+        {"below scale 1, wide", 600, 300, {100, 0, 400, 300}},
+        {"smallest: 4 x 3", 5, 3, {0, 0, 4, 3}},
+        {"too small for 4 x 3", 3, 2, {0, 0, 0, 0}},
+        {"empty", 0, 480, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const PixelRect r = FitPicture(c.width, c.height);
+        EXPECT_EQ(r.x, c.rect.x) << c.what;
+        EXPECT_EQ(r.y, c.rect.y) << c.what;
+        EXPECT_EQ(r.w, c.rect.w) << c.what;
+        EXPECT_EQ(r.h, c.rect.h) << c.what;
+        if (r.w > 0) {
+            // 4:3 on whole pixels, inside the room.
+            EXPECT_EQ(r.w * 3, r.h * 4) << c.what;
+            EXPECT_GE(r.x, 0) << c.what;
+            EXPECT_GE(r.y, 0) << c.what;
+            EXPECT_LE(r.x + r.w, c.width) << c.what;
+            EXPECT_LE(r.y + r.h, c.height) << c.what;
+        }
+    }
+}
+
+TEST(ViewportTest, TheWindowIsOnTheDisplayItOverlapsMostElseTheNearest) {
+    // Two displays side by side: 1920 x 1080 on the left, 1024 x 768 on its right, top-aligned.
+    const PixelRect displays[] = {{0, 0, 1920, 1080}, {1920, 0, 1024, 768}};
+    struct Case {
+        const char* what;
+        PixelRect window;
+        int display;
+    };
+    const Case cases[] = {
+        {"inside the left", {100, 100, 640, 480}, 0},
+        {"inside the right", {2000, 100, 640, 480}, 1},
+        {"straddling, mostly left", {1500, 100, 640, 480}, 0},
+        {"straddling, mostly right", {1700, 100, 640, 480}, 1},
+        {"below the right one, under the left's bottom", {2000, 900, 640, 100}, 0},
+        {"off to the right of everything", {4000, 100, 640, 480}, 1},
+        {"above and left of everything", {-2000, -2000, 640, 480}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DisplayOfWindow(c.window, displays, 2), c.display) << c.what;
+    }
+    EXPECT_EQ(DisplayOfWindow({0, 0, 10, 10}, nullptr, 0), 0) << "no displays";
+}
+
+// A press lands on the screen pixel the picture shows under it, in whole and fractional fits.
+TEST(ViewportTest, PointsMapThroughTheFittedPicture) {
+    struct Case {
+        const char* what;
+        int windowX, windowY, windowW, windowH, outputW, outputH;
+        int screenX, screenY;
+    };
+    const Case cases[] = {
+        {"1600 x 900 picture origin", 200, 0, 1600, 900, 1600, 900, 0, 0},
+        {"1600 x 900 last pixel", 1399, 899, 1600, 900, 1600, 900, 639, 479},
+        {"1600 x 900 middle", 800, 450, 1600, 900, 1600, 900, 320, 240},
+        {"1600 x 900 left bar clamps", 5, 450, 1600, 900, 1600, 900, 0, 240},
+        {"1920 x 1080 at scale 2", 320 + 2 * 100 + 1, 60 + 2 * 10, 1920, 1080, 1920, 1080, 100, 10},
+        {"hidpi fraction: 800 x 450 units, 1600 x 900 pixels", 400, 225, 800, 450, 1600, 900, 320,
+         240},
+    };
+    for (const Case& c : cases) {
+        const ScreenPoint p = PictureToScreen(c.windowX, c.windowY, c.windowW, c.windowH, c.outputW,
+                                              c.outputH, FitPicture(c.outputW, c.outputH));
+        EXPECT_EQ(p.x, c.screenX) << c.what;
+        EXPECT_EQ(p.y, c.screenY) << c.what;
+    }
+}
+
 TEST(ViewportTest, EmptyWindowsMapToTheOrigin) {
     const ScreenPoint p = WindowToScreen(10, 10, 0, 0, 0, 0);
     EXPECT_EQ(p.x, 0);
