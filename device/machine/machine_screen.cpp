@@ -8,10 +8,21 @@
 #include <cstdlib>
 #include <utility>
 
-#include "device/machine/desktop_mix.h"
 #include "device/machine/program_name.h"
+#include "device/machine/screen_reading.h"
 
 namespace tvq {
+
+namespace {
+
+// Whether a key-down copies the mix: the key the program receives as Ctrl+C (byte 3), that is
+// Ctrl with the layout's C, without Alt.
+bool IsCopyKey(const PcKeyEvent& key) {
+    const KeyMapping mapping = MapPcKeyDown(key);
+    return mapping.kind == KeyMapping::Kind::kKey && mapping.key == "\x03";
+}
+
+}  // namespace
 
 MachineScreen::MachineScreen(std::unique_ptr<Host> host) : host_(std::move(host)) {}
 
@@ -37,8 +48,8 @@ void MachineScreen::SetGraphicsMode() {
             Exit(1);
         }
         open_ = true;
-        title_ = kWindowTitle;
-        host_->SetTitle(title_);
+        shown_ = ScreenReading{};
+        host_->ShowReading(shown_);
         pacer_.SetFrameInterval_ms(host_->FrameInterval_ms());
         if (hideCursor_) host_->HideCursor();
         PresentNow();
@@ -159,6 +170,10 @@ void MachineScreen::HideHostCursor() {
     if (open_) host_->HideCursor();
 }
 
+ScreenReading MachineScreen::ReadingNow() const {
+    return ReadScreen(screen_, mixProgrammed_);
+}
+
 void MachineScreen::PresentNow() {
     if (!open_) return;
     Present(host_->Now_ms());
@@ -220,20 +235,19 @@ void MachineScreen::Present(std::uint64_t now_ms) {
     Render();
     host_->Present(frame_.data());
     pacer_.Presented(Current(), now_ms);
-    UpdateTitle();
+    UpdateReading();
 }
 
-void MachineScreen::UpdateTitle() {
-    std::string title =
-        mixProgrammed_ ? MixWindowTitle(screen_.PaletteEntry(ATTR_MIX)) : std::string(kWindowTitle);
-    if (title == title_) return;
-    title_ = std::move(title);
-    host_->SetTitle(title_);
+void MachineScreen::UpdateReading() {
+    ScreenReading reading = ReadingNow();
+    if (reading == shown_) return;
+    shown_ = reading;
+    host_->ShowReading(shown_);
 }
 
 void MachineScreen::KeyDown(const PcKeyEvent& key) {
     if (open_ && mixProgrammed_ && IsCopyKey(key)) {
-        host_->CopyToClipboard(MixColorHex(screen_.PaletteEntry(ATTR_MIX)));
+        host_->CopyToClipboard(MixHex(ReadingNow()));
     }
     keyboard_.KeyDown(key, pumpNow_ms_);
 }

@@ -14,6 +14,7 @@
 #include "device/machine/local_clock.h"
 #include "device/machine/pc_keyboard.h"
 #include "device/machine/pointer_sprite.h"
+#include "device/machine/screen_reading.h"
 #include "device/machine/software_screen.h"
 
 namespace tvq {
@@ -44,11 +45,12 @@ namespace tvq {
 //    time read at the first clock read, carried on by its steady clock (LocalClock), so a
 //    step of the wall clock neither stalls nor shortens a pause.
 //
-// What the host adds for the desktop: the window's title is "telvardiquosmena" from the
-// mode's start, and "telvardiquosmena — #RRGGBB" (the mix as the desktop shows it) from the
-// first present after the program programs ATTR_MIX (start-up does, to 0), updated with the
-// presents, so at most once a display frame. Ctrl+C (the key-down the program gets as byte 3,
-// which it still gets) puts "#RRGGBB" on the host's clipboard.
+// What a person sees is read from screen memory and palette (ReadScreen) and handed to the
+// host: an empty reading (the title "telvardiquosmena") at the mode's start, and from the
+// first present after the program programs ATTR_MIX (start-up does, to 0) the mix, the levels
+// and the marked caption, whenever they change with the presents, so at most once a display
+// frame. Ctrl+C (the key-down the program gets as byte 3, which it still gets) puts the
+// reading's "#RRGGBB" on the host's clipboard.
 class MachineScreen : public GraphicsScreen, private HostInput {
 public:
     // The idle wait's bound for a host that must poll for something (IdleWaitLimit_ms).
@@ -104,6 +106,8 @@ public:
     void SetPointerOverlay(const PointerOverlay& overlay);
     // Hides the host's cursor over the picture, now or once the host is open.
     void HideHostCursor();
+    // What the screen shows now (the host gets it with the next present that changes it).
+    ScreenReading ReadingNow() const;
 
     // For tests, tools and benchmarks.
     // Reads the host's local time of day again at the next clock read, as at start.
@@ -144,7 +148,7 @@ private:
     void WaitForInput();
     int ClockSleep_ms(std::uint64_t now_ms) const;
     FramePacer::Generations Current() const;
-    void UpdateTitle();
+    void UpdateReading();
 
     std::unique_ptr<Host> host_;
     SoftwareScreen screen_{};
@@ -163,7 +167,7 @@ private:
     bool open_ = false;
     bool hideCursor_ = false;
     bool mixProgrammed_ = false;  // ATTR_MIX programmed since the mode was set
-    std::string title_{};         // as last given to the host
+    ScreenReading shown_{};       // as last given to the host
     std::uint64_t calls_ = 0;     // calls that serviced the host, the mouse driver's included
     std::uint64_t callsAtClockRead_ = ~std::uint64_t{0};  // calls_ after the last clock read
     bool workSincePoll_ = true;       // anything but key polls and mouse reads since the last wait
