@@ -2,76 +2,97 @@
 // SPDX-License-Identifier: MIT
 #include "app/draw_screen.h"
 
+#include <cstddef>
+#include <string>
+
+#include "color/mix_state.h"
+#include "device/screen_layout.h"
+
 namespace tvq {
 
 namespace {
 
-// Left edge of meter column 1; the columns stand 64 pixels apart and share their edges.
-constexpr int kFirstColumnX = 19;
-constexpr int kColumnPitch = 64;
-constexpr int kFrameTop = 61;
-constexpr int kFrameBottom = 381;
-constexpr int kStripTop = 42;
-constexpr int kStripBottom = 396;
-constexpr int kStripWidth = 17;
+// Pixels of the diagram, from its top-left corner.
+constexpr int DiagramX(int dx) {
+    return (kDiagramColumn - 1) * kCellWidth + dx;
+}
+constexpr int DiagramY(int dy) {
+    return (kDiagramRow - 1) * kCellHeight + dy;
+}
 
 }  // namespace
 
 const std::array<FillSeed, 15> kDiagramFillSeeds{{
-    {418, 150},  // "MAGENTA": first A
-    {458, 150},  // "MAGENTA": last A
-    {355, 180},  // "BLUE": upper B
-    {355, 185},  // "BLUE": lower B
-    {427, 180},  // "GREEN": R
-    {492, 180},  // "RED": R
-    {507, 182},  // "RED": D
-    {403, 214},  // "CYAN": A
-    {482, 214},  // "YELLOW": O
-    {395, 244},  // "BLACK/WHITE": upper B
-    {395, 249},  // "BLACK/WHITE": lower B
-    {410, 245},  // "BLACK/WHITE": A
-    {430, 226},  // the compartment around "CYAN"
-    {438, 226},  // the compartment around "YELLOW"
-    {281, 62},   // the swatch, from its top-left inner corner
+    {DiagramX(66), DiagramY(6)},        // "MAGENTA": first A
+    {DiagramX(106), DiagramY(6)},       // "MAGENTA": last A
+    {DiagramX(3), DiagramY(36)},        // "BLUE": upper B
+    {DiagramX(3), DiagramY(41)},        // "BLUE": lower B
+    {DiagramX(75), DiagramY(36)},       // "GREEN": R
+    {DiagramX(140), DiagramY(36)},      // "RED": R
+    {DiagramX(155), DiagramY(38)},      // "RED": D
+    {DiagramX(51), DiagramY(70)},       // "CYAN": A
+    {DiagramX(130), DiagramY(70)},      // "YELLOW": O
+    {DiagramX(43), DiagramY(100)},      // "BLACK/WHITE": upper B
+    {DiagramX(43), DiagramY(105)},      // "BLACK/WHITE": lower B
+    {DiagramX(58), DiagramY(101)},      // "BLACK/WHITE": A
+    {DiagramX(78), DiagramY(82)},       // the compartment around "CYAN"
+    {DiagramX(86), DiagramY(82)},       // the compartment around "YELLOW"
+    {kSwatchLeft + 1, kSwatchTop + 1},  // the swatch, from its top-left inner corner
 }};
+
+namespace {
+
+// A line from column 1 with `text` at each meter's column `at`.
+std::string MeterLine(int MeterPlace::*at, std::string_view text) {
+    return TextLine(
+        1, {{kMeterPlaces[0].*at, text}, {kMeterPlaces[1].*at, text}, {kMeterPlaces[2].*at, text}});
+}
+
+}  // namespace
 
 void DrawScreenTexts(GraphicsScreen& screen) {
     screen.SetTextAttribute(ATTR_TEXT);
-    screen.WriteText(2, 26, "T E L V A R D I Q U O S M E N A");
-    screen.WriteText(4, 1, "   v       v       v");
-    screen.WriteText(25, 1, "   ^       ^       ^");
-    screen.WriteText(26, 1, "    BLUE    GREEN    RED");
-    screen.WriteText(28, 1, "     00       00      00");
+    screen.WriteText(kHeadingRow, kHeadingColumn, "T E L V A R D I Q U O S M E N A");
+    screen.WriteText(kArrowDownRow, 1, MeterLine(&MeterPlace::arrowColumn, "v"));
+    screen.WriteText(kArrowUpRow, 1, MeterLine(&MeterPlace::arrowColumn, "^"));
+    screen.WriteText(kCaptionRow, 1,
+                     TextLine(1, {{kMeterPlaces[0].captionColumn, kMeterPlaces[0].caption},
+                                  {kMeterPlaces[1].captionColumn, kMeterPlaces[1].caption},
+                                  {kMeterPlaces[2].captionColumn, kMeterPlaces[2].caption}}));
+    // The readout of a mix of nothing, as the line of the whole row.
+    screen.WriteText(kReadoutRow, 1, TextLine(1, {{kReadoutColumn, ReadoutText(MixState{})}}));
 }
 
 void DrawMeterColumns(GraphicsScreen& screen) {
-    for (int column = 1; column <= 3; ++column) {
-        const int x0 = kFirstColumnX + kColumnPitch * (column - 1);
-        screen.DrawBox(x0, kFrameTop, x0 + kColumnPitch, kFrameBottom, ATTR_WHITE);
+    // Attributes 9, 10, 11: blue, green, red, left to right.
+    int attribute = ATTR_BLUE_BAR;
+    for (const MeterPlace& meter : kMeterPlaces) {
+        const int x0 = meter.frameLeft;
+        screen.DrawBox(x0, kMeterTop, x0 + kMeterWidth, kMeterBottom, ATTR_WHITE);
         screen.DrawBox(x0, kStripTop, x0 + kStripWidth, kStripBottom, ATTR_WHITE);
-        // Attributes 9, 10, 11: blue, green, red.
-        screen.FillBox(x0 + kStripWidth + 1, kFrameTop + 1, x0 + kColumnPitch - 1, kFrameBottom - 1,
-                       8 + column);
+        screen.FillBox(x0 + kStripWidth + 1, kMeterTop + 1, x0 + kMeterWidth - 1, kMeterBottom - 1,
+                       attribute++);
     }
 }
 
 void DrawSwatchFrame(GraphicsScreen& screen) {
-    screen.DrawBox(280, kFrameTop, 600, kFrameBottom, ATTR_WHITE);
+    screen.DrawBox(kSwatchLeft, kSwatchTop, kSwatchRight, kSwatchBottom, ATTR_WHITE);
 }
 
 void DrawColorDiagram(GraphicsScreen& screen) {
     screen.SetTextAttribute(ATTR_WHITE);
     // Code page 437 single-line box characters, whose strokes join across cells.
-    screen.WriteText(10, 45, "       MAGENTA");
-    screen.WriteText(11, 45,
-                     "  \xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF");
-    screen.WriteText(12, 45, "BLUE    GREEN    RED");
-    screen.WriteText(13, 45,
-                     "  \xC3\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xB4");
-    screen.WriteText(14, 45, "  \xB3 CYAN  \xB3 YELLOW\xB3");
-    screen.WriteText(15, 45,
-                     "  \xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
-    screen.WriteText(16, 45, "     BLACK/WHITE");
+    static constexpr std::string_view kLines[] = {
+        "       MAGENTA",
+        "  \xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF",
+        "BLUE    GREEN    RED",
+        "  \xC3\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xB4",
+        "  \xB3 CYAN  \xB3 YELLOW\xB3",
+        "  \xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9",
+        "     BLACK/WHITE",
+    };
+    int row = kDiagramRow;
+    for (const std::string_view line : kLines) screen.WriteText(row++, kDiagramColumn, line);
 }
 
 void FillColorDiagram(GraphicsScreen& screen) {
@@ -82,9 +103,9 @@ void FillColorDiagram(GraphicsScreen& screen) {
 
 void DrawButtons(GraphicsScreen& screen) {
     // The text attribute is still white from the diagram.
-    screen.WriteText(27, 39, "RESET  COLORS        EXIT TO DOS");
-    screen.DrawBox(280, 404, 600, 437, ATTR_WHITE);
-    screen.DrawLine(440, 404, 440, 437, ATTR_WHITE);
+    screen.WriteText(kButtonLabelRow, kButtonLabelColumn, "RESET  COLORS        EXIT TO DOS");
+    screen.DrawBox(kButtonsLeft, kButtonsTop, kButtonsRight, kButtonsBottom, ATTR_WHITE);
+    screen.DrawLine(kButtonsDivider, kButtonsTop, kButtonsDivider, kButtonsBottom, ATTR_WHITE);
 }
 
 void DrawScreen(GraphicsScreen& screen) {

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "color/mix_state.h"
 
-#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 namespace tvq {
@@ -23,15 +23,6 @@ std::int32_t Multiply32(std::int32_t a, std::int32_t b) {
 // so that its end never lies beyond the clock's wrap.
 constexpr double kLastSecondOfDay = 86399.0;
 
-struct Caption {
-    const char* code;
-    const char* text;
-    int column;
-};
-// Written in this order: blue, green, red, left to right on row 26.
-constexpr std::array<Caption, 3> kCaptions{
-    {{"B", "BLUE", 5}, {"G", "GREEN", 13}, {"R", "RED", 22}}};
-
 }  // namespace
 
 std::string TwoDigitHex(std::int32_t level) {
@@ -46,7 +37,9 @@ std::string ReadoutText(const MixState& state) {
     const auto blue = static_cast<std::int32_t>(std::nearbyint(state.blueValue / 65536.0));
     const auto green = static_cast<std::int32_t>(std::nearbyint(state.greenValue / 256.0));
     const std::int32_t red = state.redValue;
-    return TwoDigitHex(blue) + "       " + TwoDigitHex(green) + "      " + TwoDigitHex(red);
+    return TextLine(kReadoutColumn, {{kMeterPlaces[0].readoutColumn, TwoDigitHex(blue)},
+                                     {kMeterPlaces[1].readoutColumn, TwoDigitHex(green)},
+                                     {kMeterPlaces[2].readoutColumn, TwoDigitHex(red)}});
 }
 
 void ColorMixer::InitMixState() {
@@ -58,11 +51,13 @@ void ColorMixer::InitMixState() {
 
 void ColorMixer::SelectChannel(std::string_view code) {
     if (pointerHideHook) pointerHideHook();
-    state_.selectedChannel = std::string(code);
-    for (const Caption& caption : kCaptions) {
-        screen_.SetTextAttribute(state_.selectedChannel == caption.code ? ATTR_SELECTED
-                                                                        : ATTR_TEXT);
-        screen_.WriteText(kCaptionRow, caption.column, caption.text);
+    state_.selectedChannel = code;
+    // Written left to right: blue, green, red.
+    for (std::size_t meter = 0; meter < kMeterPlaces.size(); ++meter) {
+        screen_.SetTextAttribute(state_.selectedChannel == kMeterChannels[meter] ? ATTR_SELECTED
+                                                                                 : ATTR_TEXT);
+        screen_.WriteText(kCaptionRow, kMeterPlaces[meter].captionColumn,
+                          kMeterPlaces[meter].caption);
     }
     if (pointerShowHook) pointerShowHook();
 }

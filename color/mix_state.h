@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "device/graphics_screen.h"
+#include "device/screen_layout.h"
 
 namespace tvq {
 
@@ -20,17 +22,17 @@ struct MixState {
     std::int32_t blueValue = 0;
 };
 
-// Where the readout stands: row 28, columns 6..24.
-constexpr int kReadoutRow = 28;
-constexpr int kReadoutColumn = 6;
-constexpr int kCaptionRow = 26;
+// The channel code of each meter, left to right (the order of kMeterPlaces).
+inline constexpr std::array<std::string_view, kMeterCount> kMeterChannels{"B", "G", "R"};
+
 constexpr double kStepPauseSeconds = 0.1;
 
 // Two upper-case hexadecimal digits of a level: 0 -> "00", 10 -> "0A", 63 -> "3F". Longer
 // forms keep their last two digits.
 std::string TwoDigitHex(std::int32_t level);
 
-// The 19-character readout line: blue, 7 spaces, green, 6 spaces, red.
+// The readout line from kReadoutColumn: each level's two digits at its meter's readout
+// column (blue, 7 spaces, green, 6 spaces, red).
 std::string ReadoutText(const MixState& state);
 
 // The colour model and its commands. It reaches the machine only through the screen; the two

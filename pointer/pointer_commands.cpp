@@ -3,12 +3,16 @@
 #include "pointer/pointer_commands.h"
 
 #include <cmath>
+#include <cstddef>
+
+#include "device/screen_layout.h"
 
 namespace tvq {
 
 std::int32_t LevelUnderPointer(std::int32_t y) {
-    // Five pixel rows per level; the default rounding mode rounds halves to even.
-    return static_cast<std::int32_t>(std::nearbyint(63.0 - (y - 61) / 5.0));
+    // The default rounding mode rounds halves to even.
+    return static_cast<std::int32_t>(
+        std::nearbyint(63.0 - static_cast<double>(y - kMeterTop) / kLevelRowHeight));
 }
 
 void PointerCommands::PollPointer() {
@@ -18,45 +22,36 @@ void PointerCommands::PollPointer() {
     const std::int32_t x = cx;
     const std::int32_t y = dx;
 
-    // The two buttons share the divider x = 440, which counts with RESET; the frame's bottom
-    // line y = 437 belongs to neither.
-    if (x > 279 && x < 441 && y > 403 && y < 437) {
-        mixer_.ResetColors();
-        return;
-    }
-    if (x > 440 && x < 601 && y > 403 && y < 437) {
-        screen_.EndProgram();
+    // The two buttons share the divider, which counts with RESET; the box's bottom line
+    // belongs to neither.
+    if (y >= kButtonsTop && y < kButtonsBottom) {
+        if (x >= kButtonsLeft && x <= kButtonsDivider) {
+            mixer_.ResetColors();
+            return;
+        }
+        if (x > kButtonsDivider && x <= kButtonsRight) screen_.EndProgram();
     }
 
-    // Each arrow strip counts from the pixel column left of its frame edge up to its right edge.
-    if (x < 18) return;
-    if (x < 37) {
-        mixer_.SelectChannel("B");
-        StripRow(y);
-        return;
-    }
-    if (x < 82) return;
-    if (x < 101) {
-        mixer_.SelectChannel("G");
-        StripRow(y);
-        return;
-    }
-    if (x < 146) return;
-    if (x < 165) {
-        mixer_.SelectChannel("R");
-        StripRow(y);
-        return;
+    // Each arrow strip counts from the pixel column left of its edge up to its right edge.
+    for (std::size_t meter = 0; meter < kMeterPlaces.size(); ++meter) {
+        const int left = kMeterPlaces[meter].frameLeft;
+        if (x >= left - 1 && x <= left + kStripWidth) {
+            mixer_.SelectChannel(kMeterChannels[meter]);
+            StripRow(y);
+            return;
+        }
     }
 }
 
 void PointerCommands::StripRow(std::int32_t y) {
-    if (y < 41) return;
-    if (y < 62) {
+    // From the pixel row above the strip: its top end lowers the level, its bottom end raises
+    // it, and a press on the level rows between sets the level under it, then raises it.
+    if (y < kStripTop - 1 || y > kStripBottom) return;
+    if (y <= kMeterTop) {
         mixer_.LowerLevel();
         return;
     }
-    if (y > 396) return;
-    if (y > 380) {
+    if (y >= kMeterBottom) {
         mixer_.RaiseLevel();
         return;
     }

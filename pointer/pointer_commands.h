@@ -10,8 +10,9 @@
 
 namespace tvq {
 
-// The level that a press at pixel row y of an arrow strip's level rows (62..380) sets before
-// the raise that follows: 63 - (y - 61) / 5, to the nearest integer, halves to even. -1..63.
+// The level that a press at pixel row y of an arrow strip's level rows (those inside the
+// meter's frame) sets before the raise that follows: 63 - (y - kMeterTop) / kLevelRowHeight,
+// to the nearest integer, halves to even. -1..63.
 std::int32_t LevelUnderPointer(std::int32_t y);
 
 // The pointer branch of the main loop: one status poll per pass, and while a button is down

@@ -1,9 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
 # SPDX-License-Identifier: MIT
-# The program on the desktop: the mix in the title and on the clipboard (machine level and
-# end-to-end), and what installing and packaging put on the machine.
-tvq_add_test(desktop_tests SOURCES desktop/desktop_mix_test.cpp LIBS device_testing)
-
+# The program on the desktop: the mix in the title and on the clipboard end-to-end (the
+# machine's side is in machine_tests), and what installing and packaging put on the machine.
 tvq_add_test(desktop_e2e_tests SOURCES desktop/desktop_e2e_test.cpp LIBS e2e_support)
 add_dependencies(desktop_e2e_tests telvardiquosmena)
 target_compile_definitions(desktop_e2e_tests PRIVATE

@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
 # SPDX-License-Identifier: MIT
 # The machine core: plain-C++ pieces every host shares (key tables, keyboard buffer, viewport,
-# mouse driver state, pointer arrow, text conversion, clock).
+# mouse driver state, pointer arrow, text conversion, clock, the reading of the screen, which
+# takes the program to show what it reads).
 tvq_add_test(machine_tests
   SOURCES
     machine/keyboard_buffer_test.cpp
@@ -19,4 +20,5 @@ tvq_add_test(machine_tests
     machine/machine_screen_test.cpp
     machine/unbounded_wait_test.cpp
     machine/wait_policy_test.cpp
-  LIBS device_testing)
+    machine/screen_reading_test.cpp
+  LIBS app device_testing)

@@ -6,9 +6,6 @@
 tvq_add_test(web_keys_tests
   SOURCES web/web_keys_test.cpp ${PROJECT_SOURCE_DIR}/device/web/web_keys.cpp
   LIBS device_machine)
-tvq_add_test(web_caption_tests
-  SOURCES web/web_caption_test.cpp ${PROJECT_SOURCE_DIR}/device/web/web_caption.cpp
-  LIBS app device_testing)
 
 # The site is built by emscripten, never with sanitizers; the sanitizer build has nothing to
 # add to it.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "device/machine/pc_keys.h"
+#include "device/machine/screen_reading.h"
 
 namespace tvq {
 
@@ -97,8 +98,10 @@ public:
 
     // Hides the host's own cursor over the picture (the driver draws its arrow instead).
     virtual void HideCursor() = 0;
-    // The window's title (the host may add to it, such as the mixed colour).
-    virtual void SetTitle(std::string_view title) = 0;
+    // What the screen shows, read by the machine (screen_reading.h): at the mode's start, then
+    // whenever it changes, with the presents (so at most once a display frame). A desktop host
+    // makes it the window's title, WindowTitle(reading); the page shows more of it.
+    virtual void ShowReading(const ScreenReading& reading) = 0;
     // Puts text on the host's clipboard.
     virtual void CopyToClipboard(std::string_view text) = 0;
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "device/machine/desktop_mix.h"
 #include "device/machine/program_name.h"
+#include "device/machine/screen_reading.h"
 
 namespace tvq {
 
@@ -35,8 +35,8 @@ void MachineScreen::SetGraphicsMode() {
             Exit(1);
         }
         open_ = true;
-        title_ = kWindowTitle;
-        host_->SetTitle(title_);
+        shown_ = ScreenReading{};
+        host_->ShowReading(shown_);
         pacer_.SetFrameInterval_ms(host_->FrameInterval_ms());
         if (hideCursor_) host_->HideCursor();
         PresentNow();
@@ -86,7 +86,7 @@ std::string MachineScreen::PollKey() {
     std::string key = keyboard_.Pop();
     // Ctrl+C copies the mix when the program reads it, so after every key typed before it.
     if (key == kCopyKey && open_ && mixProgrammed_) {
-        host_->CopyToClipboard(MixColorHex(screen_.PaletteEntry(ATTR_MIX)));
+        host_->CopyToClipboard(MixHex(ReadingNow()));
     }
     return key;
 }
@@ -147,6 +147,10 @@ void MachineScreen::HideHostCursor() {
     if (open_) host_->HideCursor();
 }
 
+ScreenReading MachineScreen::ReadingNow() const {
+    return ReadScreen(screen_, mixProgrammed_);
+}
+
 void MachineScreen::PresentNow() {
     if (!open_) return;
     Present(host_->Now_ms());
@@ -193,15 +197,14 @@ void MachineScreen::Present(std::uint64_t now_ms) {
     Render();
     host_->Present(frame_.data());
     pacer_.Presented(Current(), now_ms);
-    UpdateTitle();
+    UpdateReading();
 }
 
-void MachineScreen::UpdateTitle() {
-    std::string title =
-        mixProgrammed_ ? MixWindowTitle(screen_.PaletteEntry(ATTR_MIX)) : std::string(kWindowTitle);
-    if (title == title_) return;
-    title_ = std::move(title);
-    host_->SetTitle(title_);
+void MachineScreen::UpdateReading() {
+    ScreenReading reading = ReadingNow();
+    if (reading == shown_) return;
+    shown_ = reading;
+    host_->ShowReading(shown_);
 }
 
 void MachineScreen::KeyDown(const PcKeyEvent& key) {

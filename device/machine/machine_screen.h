@@ -14,6 +14,7 @@
 #include "device/machine/local_clock.h"
 #include "device/machine/pc_keyboard.h"
 #include "device/machine/pointer_sprite.h"
+#include "device/machine/screen_reading.h"
 #include "device/machine/software_screen.h"
 #include "device/machine/wait_policy.h"
 
@@ -34,12 +35,13 @@ namespace tvq {
 // its steady clock (LocalClock), so a step of the wall clock neither stalls nor shortens a
 // pause.
 //
-// What the host adds for the desktop: the window's title is "telvardiquosmena" from the
-// mode's start, and "telvardiquosmena — #RRGGBB" (the mix as the desktop shows it) from the
-// first present after the program programs ATTR_MIX (start-up does, to 0), updated with the
-// presents, so at most once a display frame. When the program reads byte 3 (Ctrl+C) from the
-// type-ahead buffer, which it still gets, "#RRGGBB" goes on the host's clipboard: the mix as
-// the keys typed before it left it.
+// What a person sees is read from screen memory and palette (ReadScreen) and handed to the
+// host: an empty reading (the title "telvardiquosmena") at the mode's start, and from the
+// first present after the program programs ATTR_MIX (start-up does, to 0) the mix, the levels
+// and the marked caption, whenever they change with the presents, so at most once a display
+// frame. When the program reads byte 3 (Ctrl+C) from the type-ahead buffer, which it still
+// gets, the reading's "#RRGGBB" goes on the host's clipboard: the mix as the keys typed
+// before it left it.
 class MachineScreen : public GraphicsScreen, private HostInput {
 public:
     // The idle wait's bound for a host that must poll for something (IdleWaitLimit_ms).
@@ -91,6 +93,8 @@ public:
     void SetPointerOverlay(const PointerOverlay& overlay);
     // Hides the host's cursor over the picture, now or once the host is open.
     void HideHostCursor();
+    // What the screen shows now (the host gets it with the next present that changes it).
+    ScreenReading ReadingNow() const;
 
     // For tools and benchmarks.
     // Converts, overlays and presents now, whatever changed and however recently.
@@ -133,7 +137,7 @@ private:
     // The earliest a wait or sleep must end for the machine's own sake, or kNever_ms.
     std::uint64_t Due_ms() const;
     FramePacer::Generations Current() const;
-    void UpdateTitle();
+    void UpdateReading();
 
     std::unique_ptr<Host> host_;
     SoftwareScreen screen_{};
@@ -152,7 +156,7 @@ private:
     bool open_ = false;
     bool hideCursor_ = false;
     bool mixProgrammed_ = false;  // ATTR_MIX programmed since the mode was set
-    std::string title_{};         // as last given to the host
+    ScreenReading shown_{};       // as last given to the host
     WaitPolicy policy_{};
 };
 

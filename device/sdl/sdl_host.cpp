@@ -253,8 +253,8 @@ void SdlHost::HideCursor() {
     if (videoInited_) SDL_ShowCursor(SDL_DISABLE);
 }
 
-void SdlHost::SetTitle(std::string_view title) {
-    SetWindowTitleUtf8(presenter_.Window(), title);
+void SdlHost::ShowReading(const ScreenReading& reading) {
+    SetWindowTitleUtf8(presenter_.Window(), WindowTitle(reading));
 }
 
 void SdlHost::CopyToClipboard(std::string_view text) {

@@ -28,7 +28,10 @@ public:
     void Beep() override { ++beeps; }
     std::uint64_t Tick(std::uint64_t) override { return kNever_ms; }
     void HideCursor() override {}
-    void SetTitle(std::string_view text) override { title.assign(text); }
+    void ShowReading(const ScreenReading& shown) override {
+        reading = shown;
+        title = WindowTitle(shown);
+    }
     void CopyToClipboard(std::string_view text) override { clipboard.assign(text); }
     [[noreturn]] void Exit(int status) override {
         exitStatus = status;
@@ -39,6 +42,7 @@ public:
     int presents = 0;
     int beeps = 0;
     int exitStatus = -1;
+    ScreenReading reading{};
     std::string title{};
     std::string clipboard{};
 };

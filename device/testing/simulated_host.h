@@ -21,7 +21,7 @@ namespace tvq {
 // batch the next pump delivers or at a time of its clock (delivered by the first pump at or
 // after it; a wait ends early when one falls due), and reads back what the machine asked of
 // it: the waits and sleeps (also as one log, in order with the pumps and presents), the
-// presents, the beeps, the titles and the clipboard. Time passes only in waits and sleeps, or
+// presents, the beeps, the readings and the clipboard. Time passes only in waits and sleeps, or
 // when the test moves `now_ms`; `onTimePassed` sees every step (e.g. to move a clock of the
 // test's own). Exit throws ProgramEnded.
 class SimulatedHost final : public Host {
@@ -82,7 +82,10 @@ public:
         return beepEnd_ms;
     }
     void HideCursor() override { cursorHidden = true; }
-    void SetTitle(std::string_view title) override { titles.emplace_back(title); }
+    void ShowReading(const ScreenReading& reading) override {
+        readings.push_back(reading);
+        titles.push_back(WindowTitle(reading));
+    }
     void CopyToClipboard(std::string_view text) override { clipboard.emplace_back(text); }
     [[noreturn]] void Exit(int status) override {
         exitStatus = status;
@@ -105,7 +108,8 @@ public:
     std::vector<std::string> log;
     std::vector<std::uint64_t> presentTimes;
     std::uint32_t lastTopLeft = 0;
-    std::vector<std::string> titles;
+    std::vector<ScreenReading> readings;
+    std::vector<std::string> titles;  // the title of each reading
     std::vector<std::string> clipboard;
     int beeps = 0;
     std::uint64_t beepEnd_ms = kNever_ms;

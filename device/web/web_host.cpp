@@ -8,9 +8,10 @@
 #include <array>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
+#include <string>
 
 #include "device/machine/beep_tone.h"
-#include "device/web/web_caption.h"
 #include "device/web/web_events.h"
 #include "device/web/web_keys.h"
 
@@ -30,10 +31,21 @@ EM_ASYNC_JS(void, tvq_web_wait, (int timeout_ms), { await Module.tvq.wait(timeou
 EM_ASYNC_JS(void, tvq_web_sleep, (int duration_ms), { await Module.tvq.sleep(duration_ms); });
 EM_ASYNC_JS(void, tvq_web_yield, (), { await Module.tvq.yield(); });
 EM_ASYNC_JS(void, tvq_web_halt, (), { await new Promise(function() {}); });
-EM_JS(void, tvq_web_present, (const void* rgba, int selected), { Module.tvq.present(rgba, selected); });
+EM_JS(void, tvq_web_present, (const void* rgba), { Module.tvq.present(rgba); });
 EM_JS(void, tvq_web_beep, (), { Module.tvq.beep(); });
 EM_JS(void, tvq_web_hide_cursor, (), { Module.tvq.hideCursor(); });
-EM_JS(void, tvq_web_set_title, (const char* title), { Module.tvq.setTitle(UTF8ToString(title)); });
+// The mix is "" until the screen shows one; `marked` is a meter's name or "".
+EM_JS(void, tvq_web_show_reading, (const char* title, const char* mix, int blue, int green, int red,
+                                   const char* blueHex, const char* greenHex, const char* redHex,
+                                   const char* marked), {
+    Module.tvq.showReading({
+        title: UTF8ToString(title),
+        mix: UTF8ToString(mix),
+        levels: { blue: blue, green: green, red: red },
+        hex: { blue: UTF8ToString(blueHex), green: UTF8ToString(greenHex), red: UTF8ToString(redHex) },
+        marked: UTF8ToString(marked)
+    });
+});
 EM_JS(void, tvq_web_copy, (const char* text), { Module.tvq.copy(UTF8ToString(text)); });
 EM_JS(void, tvq_web_end, (int status), { Module.tvq.end(status); });
 EM_JS(double, tvq_web_local_seconds_of_day, (), {
@@ -67,6 +79,9 @@ constexpr PageNumber kPageNumbers[] = {
     {"beep_hz", kBeepFrequency_hz},
     {"beep_ms", kBeepDuration_ms},
     {"break_ms", kBeepBreak_ms},
+    // The tone's gain is kBeepAmplitude of the 16-bit full scale, as the desktop's samples.
+    {"beep_amplitude", kBeepAmplitude},
+    {"beep_full_scale", std::numeric_limits<std::int16_t>::max()},
 };
 
 }  // namespace
@@ -162,7 +177,7 @@ void WebHost::Present(const std::uint32_t* argb) {
         const std::uint32_t p = argb[i];
         rgba_[i] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
     }
-    tvq_web_present(rgba_.data(), SelectedCaption(argb));
+    tvq_web_present(rgba_.data());
 }
 
 void WebHost::Beep() {
@@ -173,8 +188,16 @@ void WebHost::HideCursor() {
     tvq_web_hide_cursor();
 }
 
-void WebHost::SetTitle(std::string_view title) {
-    tvq_web_set_title(std::string(title).c_str());
+void WebHost::ShowReading(const ScreenReading& reading) {
+    const std::string title = WindowTitle(reading);
+    const std::string mix = reading.mixShown ? MixHex(reading) : std::string();
+    const std::string blue = LevelHex(reading.Level(Meter::kBlue));
+    const std::string green = LevelHex(reading.Level(Meter::kGreen));
+    const std::string red = LevelHex(reading.Level(Meter::kRed));
+    const std::string marked(reading.marked ? MeterName(*reading.marked) : std::string_view());
+    tvq_web_show_reading(title.c_str(), mix.c_str(), reading.Level(Meter::kBlue),
+                         reading.Level(Meter::kGreen), reading.Level(Meter::kRed), blue.c_str(),
+                         green.c_str(), red.c_str(), marked.c_str());
 }
 
 void WebHost::CopyToClipboard(std::string_view text) {

@@ -13,10 +13,11 @@
 namespace tvq {
 
 // The browser host: a <canvas> of the page (web_page.js) and its events, Web Audio for the
-// tone, the page's title and clipboard. The program's loop never returns to the browser, so
-// waiting and sleeping yield to it (the build runs with Asyncify) and events that arrive
-// meanwhile end a wait at once. The page places the picture and maps the pointer onto it
-// itself, against the canvas as it shows at that moment, so no geometry is kept here.
+// tone, the page's title, line and names (from the machine's reading) and clipboard. The
+// program's loop never returns to the browser, so waiting and sleeping yield to it (the build
+// runs with Asyncify) and events that arrive meanwhile end a wait at once. The page places the
+// picture and maps the pointer onto it itself, against the canvas as it shows at that moment, so no
+// geometry is kept here.
 class WebHost final : public Host {
 public:
     WebHost();
@@ -34,7 +35,7 @@ public:
     void Beep() override;
     std::uint64_t Tick(std::uint64_t) override { return kNever_ms; }
     void HideCursor() override;
-    void SetTitle(std::string_view title) override;
+    void ShowReading(const ScreenReading& reading) override;
     void CopyToClipboard(std::string_view text) override;
     // Blanks the canvas, offers to start again, stops listening, and never returns: the
     // program's stack stays suspended for good.

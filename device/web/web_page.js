@@ -256,22 +256,16 @@ function tvqPage() {
   }
 
   // The mix in the line, on the canvas's label, and said (at most twice a second) to a
-  // screen reader.
+  // screen reader, all from the core's reading of the screen (showReading).
   var hex = $('hex');
   var swatch = $('swatch');
   var say = $('say');
   var mix = '';
-  var selected = -1;
-  var names = ['blue', 'green', 'red'];
   var spoken = '';
   var sayTimer = 0;
-  function level(byte) {
-    var v = Math.round((parseInt(byte, 16) * 63) / 255);
-    return (v < 16 ? '0' : '') + v.toString(16).toUpperCase();
-  }
-  function describe() {
+  function describe(reading) {
     if (!mix) return;
-    var label = mix + ' \u2014 blue ' + level(mix.substr(5, 2)) + ', green ' + level(mix.substr(3, 2)) + ', red ' + level(mix.substr(1, 2)) + (selected >= 0 ? '; ' + names[selected] + ' selected' : '');
+    var label = mix + ' \u2014 blue ' + reading.hex.blue + ', green ' + reading.hex.green + ', red ' + reading.hex.red + (reading.marked ? '; ' + reading.marked + ' selected' : '');
     if (canvas.getAttribute('aria-label') === label) return;
     canvas.setAttribute('aria-label', label);
     hex.textContent = mix;
@@ -358,7 +352,7 @@ function tvqPage() {
         channel.port2.postMessage(0);
       });
     },
-    present: function (rgba, caption) {
+    present: function (rgba) {
       // Memory growth replaces the heap's buffer and empties every view of the old one.
       if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== rgba) {
         image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4), 640, 480);
@@ -368,8 +362,6 @@ function tvqPage() {
         canvas.style.visibility = 'visible';
         if (!framed) focusCanvas();  // the keys work at once
       }
-      selected = caption;
-      describe();
       var now = performance.now();
       if (stats.firstPresent < 0) stats.firstPresent = now;
       stats.lastPresent = now;
@@ -394,7 +386,7 @@ function tvqPage() {
         var gain = audio.createGain();
         tone.type = 'square';
         tone.frequency.value = K.beep_hz;
-        gain.gain.value = 0.08;
+        gain.gain.value = K.beep_amplitude / K.beep_full_scale;
         tone.connect(gain);
         gain.connect(audio.destination);
         toneEnd = now + K.beep_ms / 1000;
@@ -408,13 +400,12 @@ function tvqPage() {
     hideCursor: function () {
       canvas.style.cursor = 'none';
     },
-    setTitle: function (title) {
-      document.title = title;
-      var found = /#[0-9A-F]{6}/.exec(title);
-      if (found) {
-        mix = found[0];
-        describe();
-      }
+    // What the screen shows, read by the core: the title, "#RRGGBB" ("" before the mix is
+    // shown), each level as a number and as the readout's two digits, the marked meter or "".
+    showReading: function (reading) {
+      document.title = reading.title;
+      mix = reading.mix;
+      describe(reading);
     },
     copy: function (text) {
       if (navigator.clipboard && navigator.clipboard.writeText) {

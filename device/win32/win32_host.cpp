@@ -488,8 +488,8 @@ void Win32Host::HideCursor() {
     }
 }
 
-void Win32Host::SetTitle(std::string_view title) {
-    if (window_ != nullptr) SetWindowTextW(Hwnd(window_), Widen(title).c_str());
+void Win32Host::ShowReading(const ScreenReading& reading) {
+    if (window_ != nullptr) SetWindowTextW(Hwnd(window_), Widen(WindowTitle(reading)).c_str());
 }
 
 void Win32Host::CopyToClipboard(std::string_view text) {

@@ -325,12 +325,20 @@ async function checkSharp(page) {
 }
 
 const cases = {
-  // The warning tone: Web Audio, started by the first key, an 800 Hz square wave of 0.2 s,
-  // never queued: a beep while one sounds cuts it and sounds afresh after a short silence.
+  // The warning tone: Web Audio, started by the first key, an 800 Hz square wave of 0.2 s at
+  // the desktop's level (beep_tone.h's amplitude of the 16-bit full scale), never queued: a
+  // beep while one sounds cuts it and sounds afresh after a short silence.
   async beepIsOneShortSquareTone(browser, site, problems) {
     const page = await browser.newPage();
     await page.evaluateOnNewDocument(() => {
       window.tvqTones = [];
+      window.tvqGains = [];
+      const createGain = AudioContext.prototype.createGain;
+      AudioContext.prototype.createGain = function () {
+        const gain = createGain.call(this);
+        window.tvqGains.push(gain);
+        return gain;
+      };
       const create = AudioContext.prototype.createOscillator;
       AudioContext.prototype.createOscillator = function () {
         const tone = create.call(this);
@@ -361,6 +369,10 @@ const cases = {
     check(tones.length === 1, `${tones.length} tones for one beep`);
     check(tones[0].type === 'square' && tones[0].frequency === 800, `tone ${JSON.stringify(tones[0])}`);
     check(Math.abs(tones[0].stop - tones[0].start - 0.2) < 0.01, `tone of ${tones[0].stop - tones[0].start} s`);
+    const amplitude = /kBeepAmplitude = (\d+);/.exec(fs.readFileSync(path.join(kSourceDir, 'device/machine/beep_tone.h'), 'utf8'));
+    const gains = await tracked.evaluate(() => window.tvqGains.map((g) => g.gain.value));
+    // The gain's parameter holds a single-precision float.
+    check(amplitude !== null && gains.length === 1 && gains[0] === Math.fround(Number(amplitude[1]) / 32767), `the tone's gain is ${gains} where the desktop's is ${amplitude && amplitude[1]} / 32767`);
     // Two beeps a moment apart (the second while the first sounds): the first is cut short,
     // and the second sounds after a break of 15 ms, to 0.2 s from its beep.
     await tracked.keyboard.press('ArrowDown');
