@@ -4,8 +4,12 @@
 # end-to-end), and what installing and packaging put on the machine.
 tvq_add_test(desktop_tests SOURCES desktop/desktop_mix_test.cpp LIBS device_testing)
 
-tvq_add_test(desktop_e2e_tests SOURCES desktop/desktop_e2e_test.cpp LIBS e2e_support)
-add_dependencies(desktop_e2e_tests telvardiquosmena)
+# The rest is the desktop host's.
+if(NOT TVQ_HOST STREQUAL "sdl")
+  return()
+endif()
+tvq_add_test(desktop_e2e_tests PROGRAM telvardiquosmena SOURCES desktop/desktop_e2e_test.cpp
+             LIBS e2e_support)
 target_compile_definitions(desktop_e2e_tests PRIVATE
   TVQ_ICON_64_PNG="${CMAKE_BINARY_DIR}/icons/hicolor/64x64/apps/telvardiquosmena.png")
 

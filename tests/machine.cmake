@@ -17,4 +17,5 @@ tvq_add_test(machine_tests
     machine/frame_pacer_test.cpp
     machine/machine_screen_test.cpp
     machine/unbounded_wait_test.cpp
+    machine/key_names_test.cpp
   LIBS device_testing)
