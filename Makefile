@@ -119,6 +119,9 @@ asan:
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
+	@cmake --preset asan-headless >/dev/null
+	@cmake --build --preset asan-headless -j $(JOBS)
+	@ctest --preset asan-headless -j $(JOBS)
 
 # A million random events through the program against its model, under ASan + UBSan with
 # optimisation (FUZZ_EVENTS and FUZZ_SEED change the run).
@@ -154,4 +157,4 @@ format-check:
 	@git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run -Werror
 
 clean:
-	@rm -rf $(BUILD_DIR) $(HEADLESS_DIR) build-asan build-debug build-fuzz build-libfuzzer $(WEB_DIR) $(WINDOWS_DIR)
+	@rm -rf $(BUILD_DIR) $(HEADLESS_DIR) build-asan build-asan-headless build-debug build-fuzz build-libfuzzer $(WEB_DIR) $(WINDOWS_DIR)
