@@ -7,9 +7,10 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
 BUILD_DIR := build
+HEADLESS_DIR := build-headless
 WEB_DIR := build-web
 
-.PHONY: all run test asan fuzz fuzz-bytes bench format format-check clean web web-run web-bench web-storm \
+.PHONY: all run test check asan fuzz fuzz-bytes bench format format-check clean web web-run web-bench web-storm \
         install package native-generators windows windows-package
 
 all: run-build
@@ -41,7 +42,22 @@ test:
 	@cmake --build --preset release -j $(JOBS)
 	@$(MAKE) web-build
 	@$(MAKE) windows-test-build
+	@$(MAKE) headless-build
 	@ctest --preset release -j $(JOBS)
+	@ctest --preset headless -j $(JOBS)
+
+# The lean tests, for a machine without browsers or Wine: the headless host (built with
+# TVQ_HOST=headless, in $(HEADLESS_DIR)) and the machine, logic and device tests every host
+# shares.
+check:
+	@scripts/install-deps check
+	@$(MAKE) headless-build
+	@ctest --preset headless -j $(JOBS)
+
+.PHONY: headless-build
+headless-build:
+	@cmake --preset headless >/dev/null
+	@cmake --build --preset headless -j $(JOBS)
 
 # The page: $(WEB_DIR)/site/ is the whole site. The generators come from the native build,
 # configured as it stands (or as the program alone).
@@ -103,6 +119,9 @@ asan:
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
+	@cmake --preset asan-headless >/dev/null
+	@cmake --build --preset asan-headless -j $(JOBS)
+	@ctest --preset asan-headless -j $(JOBS)
 
 # A million random events through the program against its model, under ASan + UBSan with
 # optimisation (FUZZ_EVENTS and FUZZ_SEED change the run).
@@ -138,4 +157,4 @@ format-check:
 	@git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run -Werror
 
 clean:
-	@rm -rf $(BUILD_DIR) build-asan build-debug build-fuzz build-libfuzzer $(WEB_DIR) $(WINDOWS_DIR)
+	@rm -rf $(BUILD_DIR) $(HEADLESS_DIR) build-asan build-asan-headless build-debug build-fuzz build-libfuzzer $(WEB_DIR) $(WINDOWS_DIR)

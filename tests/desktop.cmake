@@ -2,8 +2,12 @@
 # SPDX-License-Identifier: MIT
 # The program on the desktop: the mix in the title and on the clipboard end-to-end (the
 # machine's side is in machine_tests), and what installing and packaging put on the machine.
-tvq_add_test(desktop_e2e_tests SOURCES desktop/desktop_e2e_test.cpp LIBS e2e_support)
-add_dependencies(desktop_e2e_tests telvardiquosmena)
+# All of it is the desktop host's.
+if(NOT TVQ_HOST STREQUAL "sdl")
+  return()
+endif()
+tvq_add_test(desktop_e2e_tests PROGRAM telvardiquosmena SOURCES desktop/desktop_e2e_test.cpp
+             LIBS e2e_support)
 target_compile_definitions(desktop_e2e_tests PRIVATE
   TVQ_ICON_64_PNG="${CMAKE_BINARY_DIR}/icons/hicolor/64x64/apps/telvardiquosmena.png")
 

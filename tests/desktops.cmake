@@ -2,5 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The real program on the desktops people use: Wayland under a nested weston, X11 under
 # openbox, a held key heard through SDL's disk audio driver.
-tvq_add_test(desktops_tests SOURCES e2e/desktops_test.cpp LIBS e2e_support)
-add_dependencies(desktops_tests telvardiquosmena)
+if(NOT TVQ_HOST STREQUAL "sdl")
+  return()
+endif()
+tvq_add_test(desktops_tests PROGRAM telvardiquosmena SOURCES e2e/desktops_test.cpp LIBS e2e_support)

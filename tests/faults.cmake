@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 # The desktop ending the real program from outside (lost display, destroyed window, signals,
 # closed pipe), each with its exit status and exact words; a storm of random X input.
-tvq_add_test(faults_e2e_tests SOURCES e2e/faults_test.cpp LIBS e2e_support)
-add_dependencies(faults_e2e_tests telvardiquosmena)
+if(NOT TVQ_HOST STREQUAL "sdl")
+  return()
+endif()
+tvq_add_test(faults_e2e_tests PROGRAM telvardiquosmena SOURCES e2e/faults_test.cpp LIBS e2e_support)
 
 # storm SECONDS PROGRAM [SEED] (scripts/storm runs it); 20 s of it here.
 add_executable(storm e2e/storm_main.cpp)

@@ -21,4 +21,5 @@ tvq_add_test(machine_tests
     machine/unbounded_wait_test.cpp
     machine/wait_policy_test.cpp
     machine/screen_reading_test.cpp
+    machine/key_names_test.cpp
   LIBS app device_testing)

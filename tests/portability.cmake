@@ -2,6 +2,10 @@
 # SPDX-License-Identifier: MIT
 # The core takes any conforming C++20 compiler (mingw-w64's g++ and clang++ here, syntax
 # only), and every C++ file keeps the project's style.
+# The desktop build (make test) checks this for every host.
+if(NOT TVQ_HOST STREQUAL "sdl")
+  return()
+endif()
 foreach(compiler x86_64-w64-mingw32-g++ clang++)
   find_program(TVQ_CHECK_${compiler} ${compiler} REQUIRED)
   add_test(NAME portability.core_compiles_with_${compiler}

@@ -19,9 +19,11 @@ set_target_properties(program_fuzz_run PROPERTIES OUTPUT_NAME program_fuzz)
 target_link_libraries(program_fuzz_run PRIVATE program_fuzz tvq_defaults)
 
 # The beep through SDL's disk audio driver.
-tvq_add_test(beep_audio_tests
-  SOURCES reliability/beep_audio_test.cpp
-  LIBS device_sdl)
+if(TVQ_HOST STREQUAL "sdl")
+  tvq_add_test(beep_audio_tests
+    SOURCES reliability/beep_audio_test.cpp
+    LIBS device_sdl)
+endif()
 
 # The same checks as a libFuzzer target, for a clang build whose code is instrumented for
 # coverage (make fuzz-bytes configures one).

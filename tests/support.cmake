@@ -9,6 +9,10 @@ target_link_libraries(test_processes PRIVATE tvq_defaults)
 
 tvq_add_test(support_tests SOURCES support/child_process_test.cpp LIBS test_processes)
 
+# The X session is the desktop host's.
+if(NOT TVQ_HOST STREQUAL "sdl")
+  return()
+endif()
 find_package(X11 REQUIRED)
 add_library(e2e_support STATIC support/picture.cpp support/failure_picture.cpp e2e/x_session.cpp)
 target_link_libraries(e2e_support PUBLIC test_processes test_support X11::X11 X11::Xfixes

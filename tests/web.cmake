@@ -8,8 +8,8 @@ tvq_add_test(web_keys_tests
   LIBS device_machine)
 
 # The site is built by emscripten, never with sanitizers; the sanitizer build has nothing to
-# add to it.
-if(NOT TVQ_SANITIZE)
+# add to it, nor has any build but the desktop's (make test runs them there).
+if(NOT TVQ_SANITIZE AND TVQ_HOST STREQUAL "sdl")
   # The web build these tests belong to (the web preset's binary directory unless told).
   set(TVQ_WEB_DIR ${PROJECT_SOURCE_DIR}/build-web CACHE PATH
       "The web build whose site/ the browser tests load (make web builds it)")

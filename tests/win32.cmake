@@ -4,7 +4,8 @@
 # cross-built unit tests through CTest's emulator, and the program and its installer end to
 # end in Xvfb. One Wine session a run (win32/wine_session.sh), set up and ended by a fixture.
 # Left out of the sanitizer build: what it tests is built by mingw-w64, not with the sanitizers.
-if(TVQ_SANITIZE)
+# The desktop build (make test) runs them, in its X session.
+if(TVQ_SANITIZE OR NOT TVQ_HOST STREQUAL "sdl")
   return()
 endif()
 set(TVQ_WINDOWS_DIR ${PROJECT_SOURCE_DIR}/build-windows CACHE PATH "The Windows build to test")
@@ -25,7 +26,7 @@ add_test(NAME windows.unit_tests
                  --no-tests=error)
 
 add_executable(win32_e2e_tests win32/win32_e2e_test.cpp)
-target_link_libraries(win32_e2e_tests PRIVATE e2e_support device_testing PNG::PNG GTest::gtest
+target_link_libraries(win32_e2e_tests PRIVATE e2e_support device_testing GTest::gtest
                       GTest::gtest_main tvq_defaults)
 target_include_directories(win32_e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(win32_e2e_tests PRIVATE

@@ -7,7 +7,7 @@
 
 #include "device/machine/host.h"
 #include "device/machine/machine_screen.h"
-#include "device/sdl/environment.h"
+#include "device/posix/environment.h"
 
 namespace tvq {
 

@@ -3,13 +3,15 @@
 // The executable: the command line, the real machine of device/ and the program's start-up,
 // nothing more.
 #include <cstdio>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "app/startup.h"
 #include "device/machine/command_line.h"
 #include "device/machine/host_mouse_driver.h"
-#include "device/sdl/sdl_screen.h"
+#include "device/machine/machine_screen.h"
+#include "device/sdl/sdl_host.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -21,7 +23,7 @@ int main(int argc, char** argv) {
         if (std::fflush(out) != 0 && line.status == 0) return 1;
         return line.status;
     }
-    tvq::SdlScreen screen(line.options);
+    tvq::MachineScreen screen(std::make_unique<tvq::SdlHost>(line.options));
     tvq::HostMouseDriver mouse(screen);
     tvq::StartUp(screen, mouse);
 }

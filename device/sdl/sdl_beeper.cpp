@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "device/sdl/quiet_stderr.h"
+#include "device/posix/quiet_stderr.h"
 
 namespace tvq {
 

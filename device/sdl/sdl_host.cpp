@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "device/machine/program_name.h"
+#include "device/posix/local_time.h"
+#include "device/posix/quiet_stderr.h"
 #include "device/sdl/idle_wait.h"
-#include "device/sdl/local_time.h"
-#include "device/sdl/quiet_stderr.h"
 #include "device/sdl/sdl_keys.h"
 #include "device/sdl/sdl_signals.h"
 #include "device/sdl/video_driver.h"

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "device/sdl/video_driver.h"
 
-#include "device/sdl/environment.h"
+#include "device/posix/environment.h"
 
 namespace tvq {
 

@@ -4,7 +4,6 @@
 // window's title follows the mix, Ctrl+C puts the mix on the clipboard without touching the
 // levels, the window carries the program's own icon, and its names read the same in every tool.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +17,7 @@
 
 #include "device/graphics_screen.h"
 #include "device/machine/software_screen.h"
+#include "device/testing/png_dump.h"
 #include "e2e/program_in_window.h"
 #include "e2e/screen_reading.h"
 #include "e2e/x_session.h"
@@ -106,15 +106,11 @@ TEST_F(ProgramOnDesktop, TitleFollowsTheMixAndCtrlCCopiesItWithoutChangingTheLev
 
 // The 64 x 64 desktop icon the build drew, as 0xAARRGGBB; empty when it cannot be read.
 std::vector<std::uint32_t> DesktopIcon64() {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&png, TVQ_ICON_64_PNG) == 0) return {};
-    png.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB words
-    std::vector<std::uint32_t> argb(static_cast<std::size_t>(png.width) * png.height);
-    const bool ok = png.width == 64 && png.height == 64 &&
-                    png_image_finish_read(&png, nullptr, argb.data(), 0, nullptr) != 0;
-    png_image_free(&png);
-    return ok ? argb : std::vector<std::uint32_t>{};
+    ArgbImage image;
+    std::string error;
+    const bool ok =
+        ReadArgbPng(TVQ_ICON_64_PNG, image, error) && image.width == 64 && image.height == 64;
+    return ok ? image.pixels : std::vector<std::uint32_t>{};
 }
 
 TEST_F(ProgramOnDesktop, WindowCarriesTheProgramsIcon) {

@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: MIT
 // PNG dumps and the golden-image comparison other areas' tests rely on.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,41 +53,39 @@ TEST_F(PngFiles, AttributesSurviveAWriteAndReadBack) {
     ASSERT_EQ(back.size(), static_cast<std::size_t>(kScreenWidth * kScreenHeight));
     EXPECT_TRUE(std::equal(back.begin(), back.end(), screen.Pixels()));
 
-    // A 4-bit indexed file carrying the screen's palette, so that viewers show its colours.
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, Path("a.png").c_str()));
-    EXPECT_EQ(image.width, 640u);
-    EXPECT_EQ(image.height, 480u);
-    EXPECT_EQ(image.colormap_entries, 16u);
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
-    const std::size_t red = (300 * 640 + 12) * 3;  // attribute 12 at (12, 300)
-    EXPECT_EQ(rgb[red], Level6To8(60));
-    EXPECT_EQ(rgb[red + 1], Level6To8(10));
-    EXPECT_EQ(rgb[red + 2], Level6To8(5));
+    // A 4-bit indexed file carrying the screen's palette, so that viewers show its colours:
+    // IHDR (bit depth 4, colour type 3) and then a PLTE of 16 colours, as the format lays out.
+    std::ifstream in(Path("a.png"), std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 41u);
+    EXPECT_EQ(bytes[24], 4) << "bit depth";
+    EXPECT_EQ(bytes[25], 3) << "colour type";
+    EXPECT_EQ(std::string(bytes.begin() + 37, bytes.begin() + 41), "PLTE");
+    EXPECT_EQ(bytes[36], 16 * 3) << "palette length";
+    ArgbImage image;
+    std::string readError;
+    ASSERT_TRUE(ReadArgbPng(Path("a.png"), image, readError)) << readError;
+    EXPECT_EQ(image.width, 640);
+    EXPECT_EQ(image.height, 480);
+    const std::uint32_t red = image.pixels[300 * 640 + 12];  // attribute 12 at (12, 300)
+    EXPECT_EQ(red >> 24, 0xFFu);
+    EXPECT_EQ((red >> 16) & 0xFF, Level6To8(60));
+    EXPECT_EQ((red >> 8) & 0xFF, Level6To8(10));
+    EXPECT_EQ(red & 0xFF, Level6To8(5));
 }
 
 TEST_F(PngFiles, ScreenPngShowsThePaletteColours) {
     const SoftwareScreen screen = Pattern();
     ASSERT_TRUE(WriteScreenPng(screen, Path("rgb.png")));
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, Path("rgb.png").c_str()));
-    image.format = PNG_FORMAT_ARGB;
-    std::vector<std::uint32_t> argb(image.width * image.height);
-    ASSERT_EQ(argb.size(), static_cast<std::size_t>(kScreenWidth * kScreenHeight));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, argb.data(), 0, nullptr));
-    std::vector<std::uint32_t> expected(argb.size());
+    ArgbImage image;
+    std::string error;
+    ASSERT_TRUE(ReadArgbPng(Path("rgb.png"), image, error)) << error;
+    ASSERT_EQ(image.pixels.size(), static_cast<std::size_t>(kScreenWidth * kScreenHeight));
+    std::vector<std::uint32_t> expected(image.pixels.size());
     screen.ConvertToArgb(expected.data(), kScreenWidth);
-    // PNG_FORMAT_ARGB is bytes A, R, G, B in memory; compare per channel.
-    for (std::size_t i : {std::size_t{0}, std::size_t{300 * 640 + 12}, argb.size() - 1}) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&argb[i]);
-        EXPECT_EQ(bytes[0], 0xFF);
-        EXPECT_EQ(bytes[1], (expected[i] >> 16) & 0xFF) << i;
-        EXPECT_EQ(bytes[2], (expected[i] >> 8) & 0xFF) << i;
-        EXPECT_EQ(bytes[3], expected[i] & 0xFF) << i;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(image.pixels[i], 0xFF000000u | (expected[i] & 0xFFFFFF)) << i;
     }
 }
 
@@ -101,16 +100,8 @@ TEST_F(PngFiles, ReadingRefusesWhatIsNotAScreenImage) {
     }
     {
         // Right kind, wrong size.
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = 8;
-        image.height = 8;
-        image.format = PNG_FORMAT_RGB_COLORMAP;
-        image.colormap_entries = 2;
-        std::vector<png_byte> pixels(64, 1);
-        const std::array<png_byte, 6> colormap = {0, 0, 0, 255, 255, 255};
-        ASSERT_TRUE(png_image_write_to_file(&image, Path("small.png").c_str(), 0, pixels.data(), 0,
-                                            colormap.data()));
+        const std::vector<std::uint8_t> pixels(64, 1);
+        ASSERT_TRUE(WriteIndexedPng(pixels.data(), 8, 8, {0x000000, 0xFFFFFF}, Path("small.png")));
     }
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"absent.png", "cannot open"},

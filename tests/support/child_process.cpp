@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -60,16 +62,34 @@ ChildProcess::ChildProcess(const ChildLaunch& launch)
     std::vector<std::string> env = EnvironmentFor(launch);
     auto args = Pointers(argv);
     auto envp = Pointers(env);
-    const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const auto opened = [this](const std::string& path, int flags) {
+        const int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
+        if (fd < 0) startError_ = "cannot open " + path + ": " + std::strerror(errno);
+        return fd;
+    };
+    const int devNull = opened("/dev/null", O_RDWR);
     const int file =
-        launch.outputFile.empty()
-            ? -1
-            : open(launch.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        launch.outputFile.empty() ? -1 : opened(launch.outputFile, O_WRONLY | O_CREAT | O_TRUNC);
+    const int input = launch.inputFile.empty() ? devNull : opened(launch.inputFile, O_RDONLY);
+    // The child writes exec's errno here; a successful exec closes it with nothing written.
+    int reason[2] = {-1, -1};
+    if (startError_.empty() && pipe2(reason, O_CLOEXEC) != 0) {
+        startError_ = std::string("cannot make a pipe: ") + std::strerror(errno);
+    }
+    const auto closeAll = [&] {
+        for (const int fd : {devNull, file, input == devNull ? -1 : input, reason[0], reason[1]}) {
+            if (fd >= 0) close(fd);
+        }
+    };
+    if (!startError_.empty()) {
+        closeAll();
+        return;
+    }
     const int output = file >= 0 ? file : launch.output;
     const int errors = file >= 0 ? file : launch.errors;
     pid_ = fork();
     if (pid_ == 0) {
-        dup2(devNull, 0);
+        dup2(input, 0);
         Wire(output, 1, devNull);
         Wire(errors, 2, devNull);
         for (const int fd : launch.keepOpen) fcntl(fd, F_SETFD, 0);
@@ -79,12 +99,27 @@ ChildProcess::ChildProcess(const ChildLaunch& launch)
         // closed pipe as it would anywhere else.
         signal(SIGPIPE, SIG_DFL);
         execvpe(args[0], args.data(), envp.data());
+        const int error = errno;
+        [[maybe_unused]] const ssize_t sent = write(reason[1], &error, sizeof error);
         _exit(127);
     }
+    if (pid_ < 0) startError_ = std::string("cannot fork: ") + std::strerror(errno);
     // Also here, so that no signal to the group can come before the child has made it.
     if (pid_ > 0 && launch.ownProcessGroup) setpgid(pid_, pid_);
-    if (file >= 0) close(file);
-    if (devNull >= 0) close(devNull);
+    close(reason[1]);
+    reason[1] = -1;
+    int error = 0;
+    ssize_t got = 0;
+    do {
+        got = pid_ > 0 ? read(reason[0], &error, sizeof error) : 0;
+    } while (got < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof error)) {
+        // It ended at once (status 127, as a shell has it), and the reason is kept.
+        startError_ = "cannot run " + launch.argv[0] + ": " + std::strerror(error);
+        waitpid(pid_, &status_, 0);
+        reaped_ = true;
+    }
+    closeAll();
 }
 
 ChildProcess::~ChildProcess() {
@@ -153,14 +188,18 @@ void ChildProcess::Stop(int signal, double grace_s) {
     reaped_ = true;
 }
 
-std::string OutputOf(ChildLaunch launch, int* status) {
+std::string OutputOf(ChildLaunch launch, int* status, std::string* error) {
     if (status != nullptr) *status = -1;
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return {};
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        if (error != nullptr) *error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return {};
+    }
     launch.outputFile.clear();
     launch.output = fds[1];
     ChildProcess child(launch);
     close(fds[1]);
+    if (error != nullptr) *error = child.StartError();
     std::string out;
     char buffer[4096];
     ssize_t n = 0;

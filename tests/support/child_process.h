@@ -26,10 +26,12 @@ struct ChildLaunch {
     // ... and these removed.
     std::vector<std::string> unset{};
     // Both standard output and error go into this file (made or emptied) when it is named;
-    // otherwise each goes to a descriptor, kToNull or kInherited. Input is always /dev/null.
+    // otherwise each goes to a descriptor, kToNull or kInherited.
     std::string outputFile{};
     int output = kToNull;
     int errors = kToNull;
+    // Standard input reads this file when it is named, /dev/null otherwise.
+    std::string inputFile{};
     // Descriptors of the test's that the child keeps under their own numbers even when they
     // were opened close-on-exec (such as a pipe it is told of on its command line).
     std::vector<int> keepOpen{};
@@ -54,6 +56,10 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    // Why it did not start (a file that would not open: no process; a program that would not
+    // run: a process that ended with status 127), with the system's reason; empty when the
+    // program runs.
+    const std::string& StartError() const { return startError_; }
     pid_t Pid() const { return pid_; }
     // Whether it is still running; reaps it when it has ended.
     bool Running();
@@ -74,12 +80,13 @@ private:
     double endGrace_s_ = 0.0;
     bool reaped_ = false;
     int status_ = 0;
+    std::string startError_{};
 };
 
 // Runs a command to its end and returns what it wrote on standard output (its standard error
 // is dropped unless the launch says where it goes). `status` gets waitpid's status, or -1 when
-// it could not be started.
-std::string OutputOf(ChildLaunch launch, int* status = nullptr);
+// no process could be made; `error` gets why the program did not run (StartError).
+std::string OutputOf(ChildLaunch launch, int* status = nullptr, std::string* error = nullptr);
 
 // The whole of a file the test or a child wrote ("" when there is none).
 std::string FileText(const std::string& path);

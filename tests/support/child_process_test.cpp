@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -53,6 +54,56 @@ TEST(ChildProcessTest, ReportsHowItEnded) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGUSR1) << status;
     OutputOf({.argv = {"/no/such/program"}}, &status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 127) << status;
+}
+
+// What went wrong before the program ran is kept with the system's reason, never a bare
+// status or a silent stand-in.
+TEST(ChildProcessTest, SaysWhyItDidNotStart) {
+    const struct {
+        ChildLaunch launch;
+        bool process;  // a process was made (and ended)
+        std::string reason;
+    } cases[] = {
+        {{.argv = {"/no/such/program"}},
+         true,
+         "cannot run /no/such/program: No such file or directory"},
+        {{.argv = {"/dev/null"}}, true, "cannot run /dev/null: Permission denied"},
+        {{.argv = {"true"}, .outputFile = "/no/such/folder/out"},
+         false,
+         "cannot open /no/such/folder/out: No such file or directory"},
+        {{.argv = {"cat"}, .inputFile = "/no/such/input"},
+         false,
+         "cannot open /no/such/input: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        ChildProcess child(c.launch);
+        EXPECT_EQ(child.StartError(), c.reason);
+        EXPECT_EQ(child.Started(), c.process) << c.reason;
+        int status = -1;
+        if (c.process) {
+            ASSERT_TRUE(child.WaitForExit(10.0, &status));
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 127) << status;
+        }
+        // OutputOf takes the output itself, so no output file of the launch's is opened.
+        if (c.launch.outputFile.empty()) {
+            std::string error;
+            OutputOf(c.launch, &status, &error);
+            EXPECT_EQ(error, c.reason);
+        }
+    }
+    ChildProcess ran({.argv = {"true"}});
+    EXPECT_EQ(ran.StartError(), "");
+}
+
+TEST(ChildProcessTest, InputFileIsItsStandardInput) {
+    const TemporaryFile input("tvq-child-input");
+    {
+        std::FILE* file = std::fopen(input.Path().c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("two\nlines\n", file);
+        std::fclose(file);
+    }
+    EXPECT_EQ(OutputOf({.argv = {"cat"}, .inputFile = input.Path()}), "two\nlines\n");
 }
 
 TEST(ChildProcessTest, OutputFileTakesBothStreams) {

@@ -4,7 +4,6 @@
 // as a person would drive it and judged by what the window shows; then its installer.
 // Runs inside the run's Wine session (wine_session.sh), one program at a time.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -174,17 +173,14 @@ Golden ReadGolden() {
         ADD_FAILURE() << error;
         return golden;
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) != 0) {
-        image.format = PNG_FORMAT_RGB;
-        std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-        png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
+    ArgbImage image;
+    if (ReadArgbPng(path, image, error)) {
         // Each attribute's colour is wherever it shows first.
         for (std::size_t i = 0; i < golden.attributes.size(); ++i) {
-            golden.rgb[golden.attributes[i] & 15] =
-                (std::uint32_t{rgb[3 * i]} << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i + 2];
+            golden.rgb[golden.attributes[i] & 15] = image.pixels[i] & 0xFFFFFF;
         }
+    } else {
+        ADD_FAILURE() << error;
     }
     return golden;
 }

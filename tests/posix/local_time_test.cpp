@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
 // SPDX-License-Identifier: MIT
 // The desktop's local time of day against the C library's.
-#include "device/sdl/local_time.h"
+#include "device/posix/local_time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
 // SPDX-License-Identifier: MIT
-#include "device/sdl/local_time.h"
+#include "device/posix/local_time.h"
 
 #include <time.h>
 
