@@ -980,6 +980,39 @@ const cases = {
     await new Promise((resolve) => host.close(resolve));
   },
 
+  // scripts/serve-web answers each request on a kept connection at once: headers and body
+  // written apart, with Nagle's algorithm on, wait about 40 ms for the client's delayed
+  // acknowledgement. Plain and compressed, full answers and 304s.
+  async serveWebAnswersWithoutStalls(browser, site, problems) {
+    const server = await serveWeb(siteDir);
+    const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
+    const get = (name, headers) =>
+      new Promise((resolve, reject) => {
+        const start = performance.now();
+        http.get(server.url + name, { agent, headers }, (response) => {
+          response.resume();
+          response.on('end', () => resolve({ status: response.statusCode, tag: response.headers.etag, took_ms: performance.now() - start }));
+        }).on('error', reject);
+      });
+    try {
+      const slow = [];
+      for (const encoding of ['br', 'identity']) {
+        for (const name of ['', 'page.css', 'start.js', 'telvardiquosmena.js', 'telvardiquosmena.wasm']) {
+          const first = await get(name, { 'Accept-Encoding': encoding });
+          const again = await get(name, { 'Accept-Encoding': encoding, 'If-None-Match': first.tag });
+          check(first.status === 200 && again.status === 304, `/${name} (${encoding}) answered ${first.status}, then ${again.status}`);
+          for (const [what, answer] of [['200', first], ['304', again]]) {
+            if (answer.took_ms > 25) slow.push(`/${name} ${encoding} ${what}: ${answer.took_ms.toFixed(1)} ms`);
+          }
+        }
+      }
+      check(slow.length === 0, `answers that waited: ${slow.join(', ')}`);
+    } finally {
+      agent.destroy();
+      await server.stop();
+    }
+  },
+
   // Served as `make web-run` serves it: compressed, with the strict policy, under which the
   // page runs; installable; after one visit it starts with the server gone; a rebuild with a
   // changed file is what the next start shows, online and then offline.
