@@ -78,7 +78,8 @@ const at = (pixels, x, y) => pixels[y * kWidth + x];
 
 // The site on 127.0.0.1 with the types a server should send; records every path asked for.
 // `site.fault` may answer a file otherwise: (name) => null, or { status }, { type } (the
-// wrong one) or { truncate } (half of the file).
+// wrong one), { truncate } (half of the file), { policy } (a Content-Security-Policy) or
+// { silent } (never answered: a network that takes the request and says nothing).
 const kTypes = {
   '.html': 'text/html',
   '.js': 'text/javascript',
@@ -95,6 +96,7 @@ async function serveSite(dir) {
     const name = url.pathname === '/' ? 'index.html' : url.pathname.slice(1);
     const file = path.join(dir, name);
     const fault = site.fault(name) || {};
+    if (fault.silent) return;
     if (name.includes('/') || name.includes('..') || !fs.existsSync(file) || fault.status) {
       response.writeHead(fault.status || 404);
       response.end();
@@ -105,6 +107,7 @@ async function serveSite(dir) {
     response.writeHead(200, {
       'Content-Type': fault.type || kTypes[path.extname(name)] || 'application/octet-stream',
       'Cache-Control': 'no-store',
+      ...(fault.policy ? { 'Content-Security-Policy': fault.policy } : {}),
     });
     response.end(body);
   });
@@ -503,8 +506,13 @@ const cases = {
     check(pixels.every((p) => p === 0), 'the canvas is not blank after the end');
     const line = await page.evaluate(() => document.getElementById('line').textContent);
     check(/start again/i.test(line), `the line under the canvas says "${line}"`);
-    const links = await page.evaluate(() => document.querySelectorAll('#line a').length);
-    check(links === 1, 'no link to start again');
+    const again = await page.evaluate(() => {
+      const buttons = document.querySelectorAll('#line button.again');
+      const r = buttons.length === 1 ? buttons[0].getBoundingClientRect() : null;
+      return { count: buttons.length, name: buttons.length && buttons[0].textContent, width: r && r.width, height: r && r.height };
+    });
+    check(again.count === 1 && again.name === 'Start again', `no one "Start again" button: ${JSON.stringify(again)}`);
+    check(again.width >= 44 && again.height >= 44, `"Start again" is ${again.width} x ${again.height} CSS px`);
     // Nothing reaches the program any more, and nothing fails.
     await page.keyboard.press('r');
     await page.keyboard.press('ArrowUp');
@@ -519,7 +527,7 @@ const cases = {
     });
     check(!prevented, 'keys are still taken from the page after the end');
     // Starting again reloads the page and the program.
-    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#line a')]);
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#line button.again')]);
     await waitForStartUp(page);
     await page.close();
   },
@@ -784,7 +792,7 @@ const cases = {
     const told = await page.waitForFunction(() => document.getElementById('say').textContent.includes('#000C00'), { timeout: 3000 }).catch(() => null);
     check(told !== null, 'the live region did not tell the mix');
     const name = await page.evaluate(() => document.getElementById('screen').getAttribute('aria-label'));
-    check(name === '#000C00 \u2014 blue 00, green 03, red 00; green selected', `the picture's name is "${name}"`);
+    check(name === 'blue 0 of 63, green 3 of 63, red 0 of 63 \u2014 #000C00; green selected', `the picture's name is "${name}"`);
     // Held for 1.5 s: the machine's typematic repeats it (after 0.5 s, then ten steps a second);
     // the live region speaks at most twice a second meanwhile.
     await page.evaluate(() => {
@@ -802,13 +810,27 @@ const cases = {
     await tap('Reset colors');
     pixels = await waitFor(page, (p) => showsText(p, 28, 6, '00       00      00', kText) && at(p, 400, 100) === 0);
     check(pixels !== null, '"Reset colors" did not zero the mix');
+    // "Exit" stands apart from the steering, and a tap alone only asks: a slip of the thumb
+    // ends nothing. A second tap while it asks ends the program.
+    const apart = await page.evaluate(() => {
+      const e = document.getElementById('exit').getBoundingClientRect();
+      const d = document.querySelector('#pad .d').getBoundingClientRect();
+      return Math.max(e.top - d.bottom, d.top - e.bottom, e.left - d.right, d.left - e.right);
+    });
+    check(apart >= 44, `"Exit" is ${apart} CSS px from "Down"`);
+    await tap('Exit');
+    await sleep(600);
+    const asks = await page.evaluate(() => ({ ended: window.tvqEnded, words: document.getElementById('exit').textContent }));
+    check(asks.ended === undefined, 'one tap on "Exit" ended the program');
+    check(/again/i.test(asks.words), `after one tap "Exit" says "${asks.words}"`);
     await tap('Exit');
     const ended = await page.waitForFunction(() => window.tvqEnded === 0, { timeout: 5000 }).catch(() => null);
-    check(ended !== null, '"Exit" did not end the program');
+    check(ended !== null, 'a second tap on "Exit" did not end the program');
     const again = await page.evaluate(() => {
-      const r = document.querySelector('#line a').getBoundingClientRect();
-      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+      const r = document.querySelector('#line button.again').getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2, width: r.width, height: r.height };
     });
+    check(again.width >= 44 && again.height >= 44, `"Start again" is ${again.width} x ${again.height} CSS px`);
     await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.touchscreen.tap(again.x, again.y)]);
     await waitForStartUp(page);
     await page.close();
@@ -901,17 +923,27 @@ const cases = {
   },
 
   // A failed download says so in one plain sentence; "Try again" works once the file is back.
-  // A wrong type that still works says nothing.
+  // A wrong type that still works says nothing. A policy that forbids WebAssembly is named,
+  // with nothing to try again. Each failure keeps the step that failed (and, in the console,
+  // why). Each start in a context of its own: no worker of another case serves it.
   async failedDownloadsSayWhatToDo(browser, site, problems) {
     const faults = [
-      { name: 'missing program', fault: (n) => (n === 'telvardiquosmena.wasm' ? { status: 404 } : null), words: /could not be downloaded/ },
-      { name: 'broken server', fault: (n) => (n === 'telvardiquosmena.js' ? { status: 500 } : null), words: /could not be downloaded/ },
-      { name: 'cut short', fault: (n) => (n === 'telvardiquosmena.wasm' ? { truncate: true } : null), words: /did not arrive whole/ },
+      { name: 'missing program', fault: (n) => (n === 'telvardiquosmena.wasm' ? { status: 404 } : null), words: /could not be downloaded/, step: 'fetch' },
+      { name: 'broken server', fault: (n) => (n === 'telvardiquosmena.js' ? { status: 500 } : null), words: /could not be downloaded/, step: 'fetch' },
+      { name: 'cut short', fault: (n) => (n === 'telvardiquosmena.wasm' ? { truncate: true } : null), words: /did not arrive whole/, step: 'compile' },
       { name: 'wrong type', fault: (n) => (n === 'telvardiquosmena.wasm' ? { type: 'application/octet-stream' } : null), works: true },
+      {
+        name: 'policy without wasm-unsafe-eval',
+        fault: (n) => (n === 'index.html' ? { policy: "default-src 'self'; script-src 'self'" } : null),
+        words: /^The security policy of this site forbids WebAssembly, which the colour mixer needs\.$/,
+        step: 'policy',
+        final: true,
+      },
     ];
-    for (const { name, fault, words, works } of faults) {
+    for (const { name, fault, words, works, step, final } of faults) {
       site.fault = fault;
-      const page = await browser.newPage();
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
       const mine = [];
       await openPageWith(browser, site, kSmall, mine, page);
       const line = async () => page.evaluate(() => document.getElementById('line').textContent);
@@ -921,20 +953,31 @@ const cases = {
           const said = await line();
           check(/R G B choose a colour/.test(said), `${name}: the line says "${said}"`);
         } else {
-          const shown = await page.waitForFunction(() => document.querySelector('#line a'), { timeout: 5000 }).catch(() => null);
+          const shown = await page.waitForFunction(() => window.tvqFailedStep !== undefined && !document.documentElement.classList.contains('run'), { timeout: 5000 }).catch(() => null);
+          await sleep(50);
           const said = await line();
           check(shown !== null && words.test(said), `${name}: the line says "${said}"`);
-          check(/^[^.\n]*\. Try again$/.test(said) && !/WebAssembly|Abort|wasm|Error/.test(said), `${name}: "${said}" is no plain sentence`);
-          site.fault = () => null;
-          await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#line a')]);
-          await waitForStartUp(page);
+          const failedStep = await page.evaluate(() => window.tvqFailedStep);
+          check(failedStep === step, `${name}: the ${failedStep} step failed, not the ${step} step`);
+          const again = await page.$('#line button.again');
+          if (final) {
+            check(again === null, `${name}: "${said}" offers to try again`);
+          } else {
+            check(again !== null, `${name}: nothing to try again`);
+            check(/^[^.\n]*\. Try again$/.test(said) && !/WebAssembly|Abort|wasm|Error/.test(said), `${name}: "${said}" is no plain sentence`);
+            site.fault = () => null;
+            await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#line button.again')]);
+            await waitForStartUp(page);
+          }
         }
       } finally {
         site.fault = () => null;
       }
-      // What the console got (a failed request, a warning) is not the page's problem here.
-      for (const p of mine) if (/page error/.test(p)) problems.push(`${name}: ${p}`);
-      await page.close();
+      // What the console got (a failed request, a warning, the refused compile) is not the
+      // page's problem here.
+      // (Firefox reports the refusal itself as a page error.)
+      for (const p of mine) if (/page error/.test(p) && !(step === 'policy' && /Content-Security-Policy/.test(p))) problems.push(`${name}: ${p}`);
+      await context.close();
     }
   },
 
@@ -1013,9 +1056,36 @@ const cases = {
     }
   },
 
+  // After one visit, a start while the network takes every request and never answers (a
+  // captive portal, a weak signal) shows the program from the worker's cache within 1.5 s.
+  async silentNetworkStartsFromTheCache(browser, site, problems) {
+    const context = await browser.createBrowserContext();
+    try {
+      const first = await openPageWith(browser, site, kSmall, problems, await context.newPage());
+      await waitForStartUp(first);
+      await first.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+      await first.close();
+      site.fault = () => ({ silent: true });
+      const page = await context.newPage();
+      page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+      await page.setViewport(kSmall);
+      const start = Date.now();
+      await page.goto(site.url, { waitUntil: 'domcontentloaded', timeout: 10000 });
+      await waitForStartUp(page);
+      const took_ms = Date.now() - start;
+      check(took_ms <= 1500, `with a silent network the program showed after ${took_ms} ms`);
+      await page.keyboard.press('g');
+      check((await waitFor(page, (p) => showsText(p, 26, 13, 'GREEN', kSelected))) !== null, 'the start from the cache does not take keys');
+    } finally {
+      site.fault = () => null;
+      await context.close();
+    }
+  },
+
   // Served as `make web-run` serves it: compressed, with the strict policy, under which the
-  // page runs; installable; after one visit it starts with the server gone; a rebuild with a
-  // changed file is what the next start shows, online and then offline.
+  // page runs; installable; after one visit it starts with the server gone, within 1.5 s; a
+  // rebuild with a changed file is offered in the line ("Reload") and then shown, online and
+  // then offline.
   async servedInstallableAndOffline(browser, site, problems) {
     const dir = copySite();
     let server = await serveWeb(dir);
@@ -1052,8 +1122,10 @@ const cases = {
       // No network: the server is gone.
       const port = new URL(server.url).port;
       await server.stop();
+      const gone = Date.now();
       await page.reload({ waitUntil: 'load' });
       await waitForStartUp(page);
+      check(Date.now() - gone <= 1500, `with the server gone the program showed after ${Date.now() - gone} ms`);
 
       // A rebuild with a changed file, served again at the same place.
       const html = path.join(dir, 'index.html');
@@ -1062,7 +1134,19 @@ const cases = {
       server = await serveWeb(dir, port);
       await page.reload({ waitUntil: 'load' });
       await waitForStartUp(page);
-      check(await page.evaluate(() => document.getElementById('rebuilt') !== null), 'the next start after a rebuild showed the old page');
+      // This start is the build the worker keeps; the new one installs meanwhile and is
+      // offered in the line.
+      const offered = await page.waitForFunction(() => {
+        const news = document.getElementById('news');
+        return news && !news.hidden && news.getBoundingClientRect().width > 0 && document.getElementById('hint').getBoundingClientRect().width === 0;
+      }, { timeout: 15000 }).catch(() => null);
+      const line = await page.evaluate(() => document.getElementById('line').innerText);
+      check(offered !== null, `the rebuilt site is not offered: the line says "${line}"`);
+      check(/new version/.test(line) && /Reload/.test(line), `the offer reads "${line}"`);
+      await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#reload')]);
+      await waitForStartUp(page);
+      check(await page.evaluate(() => document.getElementById('rebuilt') !== null), '"Reload" showed the old page');
+      check(await page.evaluate(() => document.getElementById('news').hidden), 'the new build offers itself again');
       const version = /tvq-[0-9a-f]+/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[0];
       const kept = await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === v), { timeout: 10000 }, version).catch(() => null);
       check(kept !== null, `the new build's cache did not take over: ${await page.evaluate(() => caches.keys())}`);
