@@ -836,6 +836,140 @@ const cases = {
     await page.close();
   },
 
+  // While the last input was a touch the driver's arrow is not drawn (a finger needs none);
+  // the next mouse move brings it back, where the mouse is. A touch control hides it too.
+  async touchHidesTheArrowUntilTheMouseMoves(browser, site, problems) {
+    const viewport = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+    const page = await openPage(browser, site, viewport, problems);
+    const arrow = async () => {
+      await sleep(250);
+      const pixels = await canvasPixels(page);
+      const box = { count: 0, minX: kWidth, minY: kHeight, maxX: -1, maxY: -1 };
+      for (let y = 0; y < kHeight; ++y) {
+        for (let x = 0; x < kWidth; ++x) {
+          if (at(pixels, x, y) === golden.palette[golden.indices[y * kWidth + x]]) continue;
+          ++box.count;
+          box.minX = Math.min(box.minX, x);
+          box.minY = Math.min(box.minY, y);
+          box.maxX = Math.max(box.maxX, x);
+          box.maxY = Math.max(box.maxY, y);
+        }
+      }
+      return box;
+    };
+    await waitForStartUp(page);
+    check((await arrow()).count > 20, 'no arrow before the first touch');
+    await firstTouch(page);
+    let shown = await arrow();
+    check(shown.count === 0, `after a touch the arrow is drawn: ${JSON.stringify(shown)}`);
+    const point = await pagePoint(page, 300, 200);
+    await page.mouse.move(point.x, point.y);
+    shown = await arrow();
+    check(shown.count > 20 && shown.minX >= 299 && shown.maxX <= 310 && shown.minY >= 199 && shown.maxY <= 216, `after a mouse move the arrow is ${JSON.stringify(shown)}`);
+    const green = await page.evaluate(() => {
+      const r = document.querySelector('#pad .g').getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    });
+    await page.touchscreen.tap(green.x, green.y);
+    shown = await arrow();
+    check(shown.count === 0 || (shown.minY >= 24 * 16 && shown.maxY < 27 * 16), `after a touch on "Green" the arrow is drawn: ${JSON.stringify(shown)}`);
+    const selected = await waitFor(page, (p) => showsText(p, 26, 13, 'GREEN', kSelected));
+    check(selected !== null, '"Green" did not select green');
+    await page.close();
+  },
+
+  // Alt+Enter toggles the page's full screen (a key press lets the page ask for it), as the
+  // desktop's window does; the program does not see it. F11 stays the browser's.
+  async altEnterTogglesFullScreen(browser, site, problems) {
+    const page = await openPage(browser, site, kSmall, problems);
+    await waitForStartUp(page);
+    const before = await canvasPixels(page);
+    check(await page.evaluate(() => document.fullscreenElement === null), 'full screen from the start');
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Alt');
+    const entered = await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 3000 }).catch(() => null);
+    check(entered !== null, 'Alt+Enter did not enter full screen');
+    check((await page.evaluate(() => document.getElementById('full').textContent)) === 'Leave full screen', 'the control does not say "Leave full screen"');
+    await sleep(300);
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Alt');
+    const left = await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 3000 }).catch(() => null);
+    check(left !== null, 'Alt+Enter again did not leave full screen');
+    const prevented = await page.evaluate(() => {
+      const e = new KeyboardEvent('keydown', { code: 'F11', key: 'F11', cancelable: true });
+      window.dispatchEvent(e);
+      return e.defaultPrevented;
+    });
+    check(!prevented, 'F11 is taken from the browser');
+    await sleep(200);
+    const after = await canvasPixels(page);
+    check(after.every((p, i) => p === before[i]), 'Alt+Enter reached the program');
+    await page.close();
+  },
+
+  // The audio context rests a few seconds after the last tone (a running one keeps the sound
+  // server and the browser's audio process busy in silence), and after a key that made it
+  // without a tone; a beep wakes it and sounds.
+  async audioRestsAfterTheLastTone(browser, site, problems) {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.tvqAudio = [];
+      window.tvqTones = 0;
+      const Context = window.AudioContext;
+      window.AudioContext = function (...args) {
+        const context = new Context(...args);
+        window.tvqAudio.push(context);
+        return context;
+      };
+      window.AudioContext.prototype = Context.prototype;
+      const create = Context.prototype.createOscillator;
+      Context.prototype.createOscillator = function () {
+        ++window.tvqTones;
+        return create.call(this);
+      };
+    });
+    await openPageWith(browser, site, kSmall, problems, page);
+    await waitForStartUp(page);
+    const state = () => page.evaluate(() => window.tvqAudio.map((c) => c.state).join(' '));
+    await page.keyboard.press('g');  // the gesture that allows sound, no tone
+    const made = await page.waitForFunction(() => window.tvqAudio.length === 1, { timeout: 3000 }).catch(() => null);
+    check(made !== null, 'no audio context after a key');
+    await sleep(4000);
+    check(/^(suspended|closed)$/.test(await state()), `4 s after a key without a tone the audio is ${await state()}`);
+    await page.keyboard.press('ArrowDown');  // at 0: beeps
+    // (Firefox on a private sound server takes about a second to run again.)
+    const woke = await page.waitForFunction(() => window.tvqTones === 1 && window.tvqAudio.some((c) => c.state === 'running'), { timeout: 2500 }).catch(() => null);
+    check(woke !== null, `a beep did not wake the audio: ${await state()}, ${await page.evaluate(() => window.tvqTones)} tones`);
+    await sleep(1000);
+    check(/running/.test(await state()), `the audio rests 1 s after a tone already: ${await state()}`);
+    await sleep(3500);
+    check(!/running/.test(await state()), `4.5 s after the last tone the audio is ${await state()}`);
+    await page.close();
+  },
+
+  // Nothing moves as the page starts: every element has its place from the first layout
+  // (Chromium reports layout shifts; Firefox does not).
+  async startUpMovesNothing(browser, site, problems) {
+    if (!kChromium) return;
+    for (const viewport of [kSmall, { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true }, { width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true, isLandscape: true }]) {
+      const page = await browser.newPage();
+      await page.evaluateOnNewDocument(() => {
+        window.tvqShifts = [];
+        new PerformanceObserver((list) => {
+          for (const e of list.getEntries()) window.tvqShifts.push({ value: e.value, input: e.hadRecentInput, at: e.startTime, nodes: e.sources.map((s) => s.node && (s.node.id || s.node.nodeName)) });
+        }).observe({ type: 'layout-shift', buffered: true });
+      });
+      await openPageWith(browser, site, viewport, problems, page);
+      await waitForStartUp(page);
+      await sleep(2500);  // the worker's registration, two seconds after the load, included
+      const shifts = await page.evaluate(() => window.tvqShifts);
+      check(shifts.length === 0, `${viewport.width} x ${viewport.height}: the page moved as it started: ${JSON.stringify(shifts)}`);
+      await page.close();
+    }
+  },
+
   // The browser keeps its reload, full-screen and developer keys: the page lets them through.
   // (Headless Chromium has no browser shortcuts, so what F5 does there is a reload asked for
   // by the test itself once the page has let the key go.)
@@ -1079,6 +1213,42 @@ const cases = {
     } finally {
       site.fault = () => null;
       await context.close();
+    }
+  },
+
+  // In a frame that does not allow the clipboard (no allow="clipboard-write"), "Copy" says so
+  // instead of doing nothing, on the button and to a screen reader, for a moment.
+  async copyInAFrameWithoutTheClipboardSaysSo(browser, site, problems) {
+    const host = http.createServer((request, response) => {
+      response.writeHead(200, { 'Content-Type': 'text/html' });
+      response.end(`<!doctype html><iframe src="${site.url}" width="700" height="560" title="Colour mixer"></iframe>`);
+    });
+    await new Promise((resolve) => host.listen(0, '127.0.0.1', resolve));
+    const page = await browser.newPage();
+    try {
+      page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+      await page.setViewport(kSmall);
+      await page.goto(`http://127.0.0.1:${host.address().port}/`, { waitUntil: 'load' });
+      const frame = page.frames().find((f) => f.url().startsWith(site.url));
+      check(frame !== undefined, 'no frame of the site');
+      await waitForStartUp(frame);
+      const copy = await frame.$('#copy');
+      check(copy !== null && (await copy.boundingBox()) !== null, 'no "Copy" in the frame');
+      const box = await copy.boundingBox();
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+      const said = await frame.waitForFunction(() => document.getElementById('copy').textContent !== 'Copy', { timeout: 3000 }).catch(() => null);
+      const words = await frame.evaluate(() => document.getElementById('copy').textContent);
+      // Firefox lets any frame write the clipboard on a click: there it copies, and says so.
+      const expected = kChromium ? /^This frame does not allow copying$/ : /^Copied$/;
+      check(said !== null && expected.test(words), `"Copy" in a frame without the clipboard says "${words}"`);
+      const spoken = await frame.evaluate(() => document.getElementById('say').textContent);
+      check(spoken === words, `the live region says "${spoken}"`);
+      await sleep(2800);
+      check((await frame.evaluate(() => document.getElementById('copy').textContent)) === 'Copy', '"Copy" does not come back');
+    } finally {
+      await page.close();
+      host.closeAllConnections();
+      await new Promise((resolve) => host.close(resolve));
     }
   },
 
