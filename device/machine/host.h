@@ -36,6 +36,11 @@ public:
     virtual void ButtonDown(int buttonBit) = 0;
     virtual void ButtonUp(int buttonBit) = 0;
 
+    // Whether the driver's arrow is drawn over the picture (it is from the start). A host
+    // whose last input was a touch hides it (a finger needs none) and shows it again at the
+    // next mouse move; the driver's state is unchanged. Hosts without touch never call it.
+    virtual void ArrowShown(bool shown) { static_cast<void>(shown); }
+
     // The host's picture is gone (exposed, resized, lost its texture): present again.
     virtual void RedrawNeeded() = 0;
     // The user closed the window, or the process was asked to end: the program ends as E

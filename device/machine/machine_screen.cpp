@@ -142,6 +142,13 @@ void MachineScreen::SetPointerOverlay(const PointerOverlay& overlay) {
     ++overlayGeneration_;
 }
 
+void MachineScreen::ArrowShown(bool shown) {
+    if (shown == arrowShown_) return;
+    arrowShown_ = shown;
+    workSincePoll_ = true;
+    ++overlayGeneration_;
+}
+
 void MachineScreen::HideHostCursor() {
     hideCursor_ = true;
     if (open_) host_->HideCursor();
@@ -187,7 +194,7 @@ void MachineScreen::PresentIfDue(std::uint64_t now_ms) {
 
 void MachineScreen::Render() {
     screen_.ConvertToArgb(frame_.data(), kScreenWidth);
-    if (overlay_.visible) {
+    if (overlay_.visible && arrowShown_) {
         CompositePointer(frame_.data(), kScreenWidth, kScreenHeight, kScreenWidth, overlay_.x,
                          overlay_.y);
     }

@@ -123,6 +123,7 @@ private:
     void PointerMoved(int x, int y) override;
     void ButtonDown(int buttonBit) override;
     void ButtonUp(int buttonBit) override;
+    void ArrowShown(bool shown) override;
     void RedrawNeeded() override;
     void CloseRequested() override;
 
@@ -146,6 +147,7 @@ private:
     HostPointer pointer_{};
     int pressedThisPump_ = 0;  // buttons that went down in the batch being pumped
     PointerOverlay overlay_{};
+    bool arrowShown_ = true;  // the host's say: false while its last input was a touch
     std::uint64_t overlayGeneration_ = 0;
     FramePacer pacer_{};
     std::vector<std::uint32_t> frame_ =

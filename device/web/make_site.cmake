@@ -1,9 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
 # SPDX-License-Identifier: MIT
 # Completes the site around the compiled program: copies the page's files and icons in, writes
-# the worker with the hash of every file it keeps as its version, and writes a .br and a .gz
-# beside each file that is not compressed already. Run again on a site whose files changed,
-# it makes a new version.
+# the worker with the SHA-256 of every file it keeps (it checks them) and their hash as its
+# version, and writes a .br and a .gz beside each file that is not compressed already. Run
+# again on a site whose files changed, it makes a new version.
 #   -DSITE=<dir> -DWORKER_IN=<sw.js.in> [-DINPUTS=<a|b|...> -DNAMES=<their names in the site>]
 #   [-DBROTLI=brotli -DGZIP=gzip]
 string(REPLACE "|" ";" INPUTS "${INPUTS}")
@@ -21,14 +21,15 @@ endif()
 set(kept index.html page.css start.js telvardiquosmena.js telvardiquosmena.wasm
     manifest.webmanifest icon-32.png icon-192.png icon-512.png icon-maskable-512.png)
 set(digests "")
-set(files "'./'")
+file(SHA256 ${SITE}/index.html page_digest)
+set(files "['./', '${page_digest}']")
 foreach(name ${kept})
   if(NOT EXISTS ${SITE}/${name})
     message(FATAL_ERROR "the site has no ${name}")
   endif()
   file(SHA256 ${SITE}/${name} digest)
   string(APPEND digests "${digest} ${name}\n")
-  string(APPEND files ", '${name}'")
+  string(APPEND files ", ['${name}', '${digest}']")
 endforeach()
 string(SHA256 hash "${digests}")
 string(SUBSTRING ${hash} 0 16 TVQ_SITE_HASH)

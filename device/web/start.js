@@ -2,17 +2,26 @@
 // SPDX-License-Identifier: MIT
 // Starts the page: checks that the browser can run the program, then loads it (web_page.js
 // and the compiled program, in telvardiquosmena.js, and its .wasm, both asked for at once)
-// and the worker that keeps the site for offline starts. Failures are told in the line in
-// plain words. Runs in the page's head, so that the layout (touch controls or not, the line's
-// controls) is settled before the first paint and nothing moves afterwards.
+// and, once the program runs, the worker that keeps the site for offline starts. Failures are
+// told in the line in plain words. Runs in the page's head, so that the layout (touch
+// controls or not, the line's controls) is settled before the first paint and nothing moves
+// afterwards.
 (function () {
   'use strict';
   var root = document.documentElement;
   if (window.matchMedia && matchMedia('(pointer: coarse)').matches) root.classList.add('touch');
+  // The line's optional controls, decided before the first layout.
+  if (document.fullscreenEnabled) root.classList.add('can-full');
+  if (navigator.clipboard && navigator.clipboard.writeText) root.classList.add('can-copy');
   var ready = (window.tvqReady = new Promise(function (resolve) {
     document.addEventListener('DOMContentLoaded', resolve);
   }));
-  // One sentence in the line and, where trying again can help, a control that reloads.
+  // A policy that forbids compiling WebAssembly shows as a violation before the compile
+  // fails: web_page.js then names the policy, not the download.
+  document.addEventListener('securitypolicyviolation', function (e) {
+    if (/^(wasm-)?eval$/.test(e.blockedURI) || /wasm/.test(e.sample || '')) window.tvqPolicyRefused = true;
+  });
+  // One sentence in the line and, where trying again can help, a button that reloads.
   function show(text, action) {
     ready.then(function () {
       var line = document.getElementById('line');
@@ -20,11 +29,11 @@
       line.textContent = text;
       if (!action) return;
       line.appendChild(document.createTextNode(' '));
-      var again = document.createElement('a');
-      again.href = '';
+      var again = document.createElement('button');
+      again.type = 'button';
+      again.className = 'again';
       again.textContent = action;
-      again.addEventListener('click', function (e) {
-        e.preventDefault();
+      again.addEventListener('click', function () {
         location.reload();
       });
       line.appendChild(again);
@@ -49,10 +58,13 @@
   root.classList.add('run');
   window.tvqCanRun = true;
   window.tvqWasm = fetch('telvardiquosmena.wasm', { credentials: 'same-origin' });
-  window.tvqWasm.catch(function () {});  // told when the program reads it
+  // A failure here is told, with its reason, when the program reads the response.
+  window.tvqWasm.catch(function () {});
   var script = document.createElement('script');
   script.src = 'telvardiquosmena.js';
   script.onerror = function () {
+    console.warn('telvardiquosmena: the fetch step failed: telvardiquosmena.js did not load');
+    window.tvqFailedStep = 'fetch';
     show('The program could not be downloaded: check the connection and try again.', 'Try again');
   };
   document.head.appendChild(script);
@@ -63,17 +75,60 @@
       show(lacks);
     }
   });
+
+  // The worker keeps the site for starts without a network, and serves it from its cache at
+  // once (sw.js). A new build on the server is a new worker, which waits while this one
+  // serves: the line then offers to reload into it. Registered two seconds after the page
+  // has loaded: keeping the site's files is no work for the start itself.
+  var workers = null;
   try {
-    if (navigator.serviceWorker) {
-      // Two seconds after the page has loaded: keeping the site's files is no work for the
-      // start itself, nor for a start again at once.
-      window.addEventListener('load', function () {
-        setTimeout(function () {
-          navigator.serviceWorker.register('sw.js').catch(function () {});
-        }, 2000);
+    workers = navigator.serviceWorker || null;
+  } catch (e) {
+    console.warn('no worker: ' + e);  // a sandboxed or private context keeps none
+  }
+  if (!workers) return;
+  function offer(registration) {
+    var waiting = registration.waiting;
+    if (!waiting || !workers.controller) return;
+    ready.then(function () {
+      var news = document.getElementById('news');
+      if (!news || !root.classList.contains('run') || root.classList.contains('ended')) return;
+      news.hidden = false;
+      root.classList.add('news');
+      document.getElementById('reload').onclick = function () {
+        workers.addEventListener('controllerchange', function () {
+          location.reload();
+        });
+        waiting.postMessage('take over');
+      };
+    });
+  }
+  function watch(registration) {
+    function track(next) {
+      if (!next) return;
+      next.addEventListener('statechange', function () {
+        if (next.state === 'installed') offer(registration);
       });
     }
-  } catch (e) {
-    // a sandboxed or private context keeps no worker; the page runs without one
+    offer(registration);
+    track(registration.installing);
+    registration.addEventListener('updatefound', function () {
+      track(registration.installing);
+    });
   }
+  window.addEventListener('load', function () {
+    setTimeout(function () {
+      workers
+        .register('sw.js')
+        .then(function (registration) {
+          watch(registration);
+          // Asks the server whether a new build is there (the worker's script only; nothing
+          // waits on the answer, which a silent network never gives).
+          if (workers.controller) registration.update().catch(function () {});
+        })
+        .catch(function (e) {
+          console.warn('no worker: ' + e);
+        });
+    }, 2000);
+  });
 })();

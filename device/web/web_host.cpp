@@ -71,6 +71,7 @@ constexpr PageNumber kPageNumbers[] = {
     {"keyUp", static_cast<int>(WebEvent::kKeyUp)},
     {"pointer", static_cast<int>(WebEvent::kPointer)},
     {"focusLost", static_cast<int>(WebEvent::kFocusLost)},
+    {"arrow", static_cast<int>(WebEvent::kArrow)},
     {"shift", kWebShift},
     {"ctrl", kWebCtrl},
     {"leftAlt", kWebLeftAlt},
@@ -143,6 +144,9 @@ void WebHost::PumpEvents(HostInput& input) {
                 // release goes elsewhere.
                 input.FocusLost();
                 ReportButtons(input, buttons_, 0);
+                break;
+            case WebEvent::kArrow:
+                input.ArrowShown(n[0] != 0);
                 break;
             default:
                 break;

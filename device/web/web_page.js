@@ -20,6 +20,7 @@ function tvqPage() {
   var altRight = false;
   var audio = null;
   var toneEnd = 0;
+  var restTimer = 0;  // puts the audio to rest a while after the last tone
   var sounding = null;  // the oscillator of the tone that sounds, if any
   var pointerX = 0;
   var pointerY = 0;
@@ -119,8 +120,25 @@ function tvqPage() {
     try {
       audio = new Context();
     } catch (e) {
+      console.warn('no sound: ' + e);
       audio = null;
+      return;
     }
+    restAudio(0);
+  }
+  // A running audio context keeps the sound server and the browser's audio process busy
+  // (a few per cent of a core) even in silence: like the desktop's device, it rests a few
+  // seconds after the last tone (or after it was made), and a beep wakes it.
+  var kAudioRest_ms = 3000;
+  function restAudio(after_ms) {
+    clearTimeout(restTimer);
+    restTimer = setTimeout(function () {
+      restTimer = 0;
+      if (audio && audio.state === 'running') audio.suspend().catch(warn);
+    }, after_ms + kAudioRest_ms);
+  }
+  function warn(e) {
+    console.warn(e);
   }
 
   function keyFlags(e) {
@@ -147,7 +165,14 @@ function tvqPage() {
   }
 
   window.addEventListener('keydown', function (e) {
-    if (ended || forButton(e)) return;
+    if (ended) return;
+    // Alt+Enter: full screen, as on the desktop (F11 stays the browser's own).
+    if (/^(Numpad)?Enter$/.test(e.code) && e.altKey && !e.ctrlKey && !e.metaKey && !e.shiftKey && document.fullscreenEnabled) {
+      e.preventDefault();
+      if (!e.repeat) toggleFullScreen();
+      return;
+    }
+    if (forButton(e)) return;
     // Tab is the program's; Escape lets a keyboard reach the page's own controls.
     if (e.code === 'Escape' && document.activeElement === canvas) copy.focus();
     startAudio();
@@ -178,9 +203,27 @@ function tvqPage() {
     if (document.hidden) letGo();
   });
 
+  // The driver's arrow is drawn while the last input was a mouse (or a pen): a finger needs
+  // none, and an arrow left where the last touch was would only stand in the way.
+  var arrowShown = true;
+  function showArrow(shown) {
+    if (shown === arrowShown) return;
+    arrowShown = shown;
+    push({ type: K.arrow, n: [shown ? 1 : 0] });
+  }
+  function lastInput(e) {
+    if (e.pointerType === 'touch') {
+      useTouch();
+      showArrow(false);
+    } else if (e.pointerType === 'mouse' || e.pointerType === 'pen') {
+      showArrow(true);
+    }
+  }
+
   // A pointer maps onto the picture as it shows now; off the picture, to its nearest pixel.
   function pointer(e) {
     if (ended) return;
+    lastInput(e);
     var box = canvas.getBoundingClientRect();
     if (box.width > 0 && box.height > 0) {
       pointerX = Math.floor(((e.clientX - box.left) * 640) / box.width);
@@ -191,7 +234,6 @@ function tvqPage() {
   }
   stage.addEventListener('pointerdown', function (e) {
     if (ended) return;
-    if (e.pointerType === 'touch') useTouch();
     startAudio();
     e.preventDefault();  // no middle-button scrolling, no text selection
     focusCanvas();
@@ -208,8 +250,9 @@ function tvqPage() {
     if (!ended) e.preventDefault();
   });
 
-  // The touch controls: each is the key a keyboard would send, down while pressed.
-  var pad = Array.prototype.slice.call(document.querySelectorAll('#pad button'));
+  // The touch controls: each is the key a keyboard would send, down while pressed. "Exit" is
+  // no key held: it asks first (exitButton).
+  var pad = Array.prototype.slice.call(document.querySelectorAll('#pad button[data-code]'));
   function key(button, down) {
     var code = button.getAttribute('data-code');
     push({ type: down ? K.keyDown : K.keyUp, n: [0, 0], code: code, key: down ? button.getAttribute('data-key') : '' });
@@ -223,7 +266,7 @@ function tvqPage() {
   pad.forEach(function (button) {
     button.addEventListener('pointerdown', function (e) {
       if (ended) return;
-      if (e.pointerType === 'touch') useTouch();
+      lastInput(e);
       e.preventDefault();  // the keyboard stays with the picture
       startAudio();
       focusCanvas();
@@ -250,6 +293,40 @@ function tvqPage() {
     });
   });
 
+  // "Exit" ends everything, so a slip of the thumb must not: the first press asks, a second
+  // one within a few seconds ends the program as its E key does (E itself, and the picture's
+  // EXIT TO DOS, stay immediate).
+  var exitButton = $('exit');
+  var exitAsked = 0;
+  var kExitAsk_ms = 4000;
+  function exitAsk(asking) {
+    clearTimeout(exitAsked);
+    exitAsked = asking ? setTimeout(function () {
+      exitAsk(false);
+    }, kExitAsk_ms) : 0;
+    exitButton.textContent = asking ? 'Tap again to exit' : 'Exit';
+    exitButton.classList.toggle('asking', asking);
+  }
+  exitButton.addEventListener('pointerdown', function (e) {
+    if (ended) return;
+    lastInput(e);
+    e.preventDefault();
+    focusCanvas();
+  });
+  exitButton.addEventListener('contextmenu', function (e) {
+    e.preventDefault();
+  });
+  exitButton.addEventListener('click', function () {
+    if (ended) return;
+    if (!exitAsked) {
+      exitAsk(true);
+      return;
+    }
+    exitAsk(false);
+    push({ type: K.keyDown, n: [0, 0], code: 'KeyE', key: 'e' });
+    push({ type: K.keyUp, n: [], code: 'KeyE', key: '' });
+  });
+
   // From the first touch on (start.js has shown them already on a coarse pointer).
   function useTouch() {
     root.classList.add('touch');
@@ -263,9 +340,16 @@ function tvqPage() {
   var mix = '';
   var spoken = '';
   var sayTimer = 0;
+  // The levels as a person counts them, "blue 0 of 63, green 26 of 63, red 63 of 63", then the
+  // readout's hexadecimal.
+  function levelWords(reading) {
+    return ['blue', 'green', 'red'].map(function (name) {
+      return name + ' ' + reading.levels[name] + ' of 63 (' + reading.hex[name] + ')';
+    }).join(', ');
+  }
   function describe(reading) {
     if (!mix) return;
-    var label = mix + ' \u2014 blue ' + reading.hex.blue + ', green ' + reading.hex.green + ', red ' + reading.hex.red + (reading.marked ? '; ' + reading.marked + ' selected' : '');
+    var label = levelWords(reading) + ' \u2014 ' + mix + (reading.marked ? '; ' + reading.marked + ' selected' : '');
     if (canvas.getAttribute('aria-label') === label) return;
     canvas.setAttribute('aria-label', label);
     hex.textContent = mix;
@@ -279,26 +363,40 @@ function tvqPage() {
     }
   }
 
+  // Copy and Ctrl+C: what happened shows on the button for a moment (and is said), a refusal
+  // too: a frame that does not allow the clipboard (no allow="clipboard-write") refuses.
+  // start.js shows the button only where the browser has a clipboard.
   var copy = $('copy');
-  if (!navigator.clipboard) copy.hidden = true;  // not offered where the browser has none
-  copy.addEventListener('click', function () {
-    if (!mix || !navigator.clipboard) return;
-    navigator.clipboard.writeText(mix).then(
+  var copyTimer = 0;
+  function copyText(text) {
+    if (!text || !navigator.clipboard || !navigator.clipboard.writeText) return;
+    navigator.clipboard.writeText(text).then(
       function () {
-        copy.textContent = 'Copied';
-        setTimeout(function () {
-          copy.textContent = 'Copy';
-        }, 1500);
+        copied('Copied');
       },
-      function () {}
+      function (e) {
+        console.warn('copy: ' + e);
+        copied(framed ? 'This frame does not allow copying' : 'The browser did not allow copying');
+      }
     );
+  }
+  function copied(words) {
+    copy.textContent = words;
+    say.textContent = spoken = words;
+    clearTimeout(copyTimer);
+    copyTimer = setTimeout(function () {
+      copy.textContent = 'Copy';
+    }, 2500);
+  }
+  copy.addEventListener('click', function () {
+    copyText(mix);
   });
   var full = $('full');
-  if (document.fullscreenEnabled) full.hidden = false;
-  full.addEventListener('click', function () {
-    if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
-    else root.requestFullscreen().catch(function () {});
-  });
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(warn);
+    else root.requestFullscreen().catch(warn);
+  }
+  full.addEventListener('click', toggleFullScreen);
   document.addEventListener('fullscreenchange', function () {
     full.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
   });
@@ -375,7 +473,7 @@ function tvqPage() {
     beep: function () {
       if (!audio) return;
       try {
-        if (audio.state === 'suspended') audio.resume();
+        if (audio.state === 'suspended') audio.resume().catch(warn);
         var now = audio.currentTime;
         var start = now;
         if (now < toneEnd && sounding) {
@@ -393,6 +491,7 @@ function tvqPage() {
         tone.start(start);
         tone.stop(toneEnd);
         sounding = tone;
+        restAudio(K.beep_ms);
       } catch (e) {
         // no sound, and nothing else fails
       }
@@ -407,18 +506,16 @@ function tvqPage() {
       mix = reading.mix;
       describe(reading);
     },
-    copy: function (text) {
-      if (navigator.clipboard && navigator.clipboard.writeText) {
-        navigator.clipboard.writeText(text).catch(function () {});
-      }
-    },
+    copy: copyText,
     // The program has ended: the screen goes back to black, one line offers a new start.
     end: function (status) {
       ended = true;
       queue.length = 0;
       wake = null;
       clearTimeout(sayTimer);
-      if (audio) audio.close().catch(function () {});
+      clearTimeout(restTimer);
+      exitAsk(false);
+      if (audio) audio.close().catch(warn);
       if (context) {
         context.fillStyle = '#000';
         context.fillRect(0, 0, 640, 480);
@@ -433,15 +530,30 @@ function tvqPage() {
 }
 
 // The program's own file, fetched here so that a failure is told in plain words and a server
-// that sends the wrong type still works.
+// that sends the wrong type still works. Each step that can fail names itself: the line says
+// what went wrong in plain words, the console why.
 Module.instantiateWasm = function (imports, done) {
+  var step = 'fetch';
+  function failed(why) {
+    var reason = why instanceof Error ? why.name + ': ' + why.message : String(why);
+    // The violation event comes after the refusal; the refusal's own words name the policy.
+    if (step === 'compile' && (window.tvqPolicyRefused || /Content.Security|CSP|unsafe-eval/i.test(reason))) step = 'policy';
+    console.warn('telvardiquosmena: the ' + step + ' step failed: ' + reason);
+    window.tvqFailedStep = step;
+    var words = {
+      fetch: ['The program could not be downloaded: check the connection and try again.', 'Try again'],
+      compile: ['The program did not arrive whole: check the connection and try again.', 'Try again'],
+      policy: ['The security policy of this site forbids WebAssembly, which the colour mixer needs.'],
+      start: ['The program could not start in this browser.', 'Try again'],
+    }[step];
+    window.tvqShow(words[0], words[1]);
+  }
   // start.js asked for the file as early as it could.
   var download = window.tvqWasm || fetch('telvardiquosmena.wasm', { credentials: 'same-origin' });
-  var answered = false;  // the server sent the file: what fails now is its body
   download
     .then(function (response) {
-      if (!response.ok) throw 0;
-      answered = true;
+      if (!response.ok) throw new Error('the server answered ' + response.status + ' for ' + response.url);
+      step = 'compile';
       // Compiled as it arrives (and kept compiled by the browser for the next start) when
       // served as WebAssembly; read whole first otherwise.
       if (WebAssembly.instantiateStreaming && /^application\/wasm\b/.test(response.headers.get('Content-Type'))) {
@@ -452,21 +564,14 @@ Module.instantiateWasm = function (imports, done) {
       });
     })
     .then(function (result) {
+      step = 'start';
       return window.tvqReady.then(function () {
         if (!window.tvqCanRun) return;
         Module.tvq = tvqPage();
         done(result.instance, result.module);
       });
     })
-    .catch(function (e) {
-      console.warn(e);
-      window.tvqShow(
-        answered
-          ? 'The program did not arrive whole: check the connection and try again.'
-          : 'The program could not be downloaded: check the connection and try again.',
-        'Try again'
-      );
-    });
+    .catch(failed);
   return {};
 };
 // Developer output stays in the console.

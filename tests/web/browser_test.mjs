@@ -78,7 +78,8 @@ const at = (pixels, x, y) => pixels[y * kWidth + x];
 
 // The site on 127.0.0.1 with the types a server should send; records every path asked for.
 // `site.fault` may answer a file otherwise: (name) => null, or { status }, { type } (the
-// wrong one) or { truncate } (half of the file).
+// wrong one), { truncate } (half of the file), { policy } (a Content-Security-Policy) or
+// { silent } (never answered: a network that takes the request and says nothing).
 const kTypes = {
   '.html': 'text/html',
   '.js': 'text/javascript',
@@ -95,6 +96,7 @@ async function serveSite(dir) {
     const name = url.pathname === '/' ? 'index.html' : url.pathname.slice(1);
     const file = path.join(dir, name);
     const fault = site.fault(name) || {};
+    if (fault.silent) return;
     if (name.includes('/') || name.includes('..') || !fs.existsSync(file) || fault.status) {
       response.writeHead(fault.status || 404);
       response.end();
@@ -105,6 +107,7 @@ async function serveSite(dir) {
     response.writeHead(200, {
       'Content-Type': fault.type || kTypes[path.extname(name)] || 'application/octet-stream',
       'Cache-Control': 'no-store',
+      ...(fault.policy ? { 'Content-Security-Policy': fault.policy } : {}),
     });
     response.end(body);
   });
@@ -515,8 +518,13 @@ const cases = {
     check(pixels.every((p) => p === 0), 'the canvas is not blank after the end');
     const line = await page.evaluate(() => document.getElementById('line').textContent);
     check(/start again/i.test(line), `the line under the canvas says "${line}"`);
-    const links = await page.evaluate(() => document.querySelectorAll('#line a').length);
-    check(links === 1, 'no link to start again');
+    const again = await page.evaluate(() => {
+      const buttons = document.querySelectorAll('#line button.again');
+      const r = buttons.length === 1 ? buttons[0].getBoundingClientRect() : null;
+      return { count: buttons.length, name: buttons.length && buttons[0].textContent, width: r && r.width, height: r && r.height };
+    });
+    check(again.count === 1 && again.name === 'Start again', `no one "Start again" button: ${JSON.stringify(again)}`);
+    check(again.width >= 44 && again.height >= 44, `"Start again" is ${again.width} x ${again.height} CSS px`);
     // Nothing reaches the program any more, and nothing fails.
     await page.keyboard.press('r');
     await page.keyboard.press('ArrowUp');
@@ -531,7 +539,7 @@ const cases = {
     });
     check(!prevented, 'keys are still taken from the page after the end');
     // Starting again reloads the page and the program.
-    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#line a')]);
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#line button.again')]);
     await waitForStartUp(page);
     await page.close();
   },
@@ -796,7 +804,7 @@ const cases = {
     const told = await page.waitForFunction(() => document.getElementById('say').textContent.includes('#000C00'), { timeout: 3000 }).catch(() => null);
     check(told !== null, 'the live region did not tell the mix');
     const name = await page.evaluate(() => document.getElementById('screen').getAttribute('aria-label'));
-    check(name === '#000C00 \u2014 blue 00, green 03, red 00; green selected', `the picture's name is "${name}"`);
+    check(name === 'blue 0 of 63, green 3 of 63, red 0 of 63 \u2014 #000C00; green selected', `the picture's name is "${name}"`);
     // Held for 1.5 s: the machine's typematic repeats it (after 0.5 s, then ten steps a second);
     // the live region speaks at most twice a second meanwhile.
     await page.evaluate(() => {
@@ -814,16 +822,164 @@ const cases = {
     await tap('Reset colors');
     pixels = await waitFor(page, (p) => showsText(p, 28, 6, '00       00      00', kText) && at(p, 400, 100) === 0);
     check(pixels !== null, '"Reset colors" did not zero the mix');
+    // "Exit" stands apart from the steering, and a tap alone only asks: a slip of the thumb
+    // ends nothing. A second tap while it asks ends the program.
+    const apart = await page.evaluate(() => {
+      const e = document.getElementById('exit').getBoundingClientRect();
+      const d = document.querySelector('#pad .d').getBoundingClientRect();
+      return Math.max(e.top - d.bottom, d.top - e.bottom, e.left - d.right, d.left - e.right);
+    });
+    check(apart >= 44, `"Exit" is ${apart} CSS px from "Down"`);
+    await tap('Exit');
+    await sleep(600);
+    const asks = await page.evaluate(() => ({ ended: window.tvqEnded, words: document.getElementById('exit').textContent }));
+    check(asks.ended === undefined, 'one tap on "Exit" ended the program');
+    check(/again/i.test(asks.words), `after one tap "Exit" says "${asks.words}"`);
     await tap('Exit');
     const ended = await page.waitForFunction(() => window.tvqEnded === 0, { timeout: 5000 }).catch(() => null);
-    check(ended !== null, '"Exit" did not end the program');
+    check(ended !== null, 'a second tap on "Exit" did not end the program');
     const again = await page.evaluate(() => {
-      const r = document.querySelector('#line a').getBoundingClientRect();
-      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+      const r = document.querySelector('#line button.again').getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2, width: r.width, height: r.height };
     });
+    check(again.width >= 44 && again.height >= 44, `"Start again" is ${again.width} x ${again.height} CSS px`);
     await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.touchscreen.tap(again.x, again.y)]);
     await waitForStartUp(page);
     await page.close();
+  },
+
+  // While the last input was a touch the driver's arrow is not drawn (a finger needs none);
+  // the next mouse move brings it back, where the mouse is. A touch control hides it too.
+  async touchHidesTheArrowUntilTheMouseMoves(browser, site, problems) {
+    const viewport = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+    const page = await openPage(browser, site, viewport, problems);
+    const arrow = async () => {
+      await sleep(250);
+      const pixels = await canvasPixels(page);
+      const box = { count: 0, minX: kWidth, minY: kHeight, maxX: -1, maxY: -1 };
+      for (let y = 0; y < kHeight; ++y) {
+        for (let x = 0; x < kWidth; ++x) {
+          if (at(pixels, x, y) === golden.palette[golden.indices[y * kWidth + x]]) continue;
+          ++box.count;
+          box.minX = Math.min(box.minX, x);
+          box.minY = Math.min(box.minY, y);
+          box.maxX = Math.max(box.maxX, x);
+          box.maxY = Math.max(box.maxY, y);
+        }
+      }
+      return box;
+    };
+    await waitForStartUp(page);
+    check((await arrow()).count > 20, 'no arrow before the first touch');
+    await firstTouch(page);
+    let shown = await arrow();
+    check(shown.count === 0, `after a touch the arrow is drawn: ${JSON.stringify(shown)}`);
+    const point = await pagePoint(page, 300, 200);
+    await page.mouse.move(point.x, point.y);
+    shown = await arrow();
+    check(shown.count > 20 && shown.minX >= 299 && shown.maxX <= 310 && shown.minY >= 199 && shown.maxY <= 216, `after a mouse move the arrow is ${JSON.stringify(shown)}`);
+    const green = await page.evaluate(() => {
+      const r = document.querySelector('#pad .g').getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    });
+    await page.touchscreen.tap(green.x, green.y);
+    shown = await arrow();
+    check(shown.count === 0 || (shown.minY >= 24 * 16 && shown.maxY < 27 * 16), `after a touch on "Green" the arrow is drawn: ${JSON.stringify(shown)}`);
+    const selected = await waitFor(page, (p) => showsText(p, 26, 13, 'GREEN', kSelected));
+    check(selected !== null, '"Green" did not select green');
+    await page.close();
+  },
+
+  // Alt+Enter toggles the page's full screen (a key press lets the page ask for it), as the
+  // desktop's window does; the program does not see it. F11 stays the browser's.
+  async altEnterTogglesFullScreen(browser, site, problems) {
+    const page = await openPage(browser, site, kSmall, problems);
+    await waitForStartUp(page);
+    const before = await canvasPixels(page);
+    check(await page.evaluate(() => document.fullscreenElement === null), 'full screen from the start');
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Alt');
+    const entered = await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 3000 }).catch(() => null);
+    check(entered !== null, 'Alt+Enter did not enter full screen');
+    check((await page.evaluate(() => document.getElementById('full').textContent)) === 'Leave full screen', 'the control does not say "Leave full screen"');
+    await sleep(300);
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Alt');
+    const left = await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 3000 }).catch(() => null);
+    check(left !== null, 'Alt+Enter again did not leave full screen');
+    const prevented = await page.evaluate(() => {
+      const e = new KeyboardEvent('keydown', { code: 'F11', key: 'F11', cancelable: true });
+      window.dispatchEvent(e);
+      return e.defaultPrevented;
+    });
+    check(!prevented, 'F11 is taken from the browser');
+    await sleep(200);
+    const after = await canvasPixels(page);
+    check(after.every((p, i) => p === before[i]), 'Alt+Enter reached the program');
+    await page.close();
+  },
+
+  // The audio context rests a few seconds after the last tone (a running one keeps the sound
+  // server and the browser's audio process busy in silence), and after a key that made it
+  // without a tone; a beep wakes it and sounds.
+  async audioRestsAfterTheLastTone(browser, site, problems) {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.tvqAudio = [];
+      window.tvqTones = 0;
+      const Context = window.AudioContext;
+      window.AudioContext = function (...args) {
+        const context = new Context(...args);
+        window.tvqAudio.push(context);
+        return context;
+      };
+      window.AudioContext.prototype = Context.prototype;
+      const create = Context.prototype.createOscillator;
+      Context.prototype.createOscillator = function () {
+        ++window.tvqTones;
+        return create.call(this);
+      };
+    });
+    await openPageWith(browser, site, kSmall, problems, page);
+    await waitForStartUp(page);
+    const state = () => page.evaluate(() => window.tvqAudio.map((c) => c.state).join(' '));
+    await page.keyboard.press('g');  // the gesture that allows sound, no tone
+    const made = await page.waitForFunction(() => window.tvqAudio.length === 1, { timeout: 3000 }).catch(() => null);
+    check(made !== null, 'no audio context after a key');
+    await sleep(4000);
+    check(/^(suspended|closed)$/.test(await state()), `4 s after a key without a tone the audio is ${await state()}`);
+    await page.keyboard.press('ArrowDown');  // at 0: beeps
+    // (Firefox on a private sound server takes about a second to run again.)
+    const woke = await page.waitForFunction(() => window.tvqTones === 1 && window.tvqAudio.some((c) => c.state === 'running'), { timeout: 2500 }).catch(() => null);
+    check(woke !== null, `a beep did not wake the audio: ${await state()}, ${await page.evaluate(() => window.tvqTones)} tones`);
+    await sleep(1000);
+    check(/running/.test(await state()), `the audio rests 1 s after a tone already: ${await state()}`);
+    await sleep(3500);
+    check(!/running/.test(await state()), `4.5 s after the last tone the audio is ${await state()}`);
+    await page.close();
+  },
+
+  // Nothing moves as the page starts: every element has its place from the first layout
+  // (Chromium reports layout shifts; Firefox does not).
+  async startUpMovesNothing(browser, site, problems) {
+    if (!kChromium) return;
+    for (const viewport of [kSmall, { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true }, { width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true, isLandscape: true }]) {
+      const page = await browser.newPage();
+      await page.evaluateOnNewDocument(() => {
+        window.tvqShifts = [];
+        new PerformanceObserver((list) => {
+          for (const e of list.getEntries()) window.tvqShifts.push({ value: e.value, input: e.hadRecentInput, at: e.startTime, nodes: e.sources.map((s) => s.node && (s.node.id || s.node.nodeName)) });
+        }).observe({ type: 'layout-shift', buffered: true });
+      });
+      await openPageWith(browser, site, viewport, problems, page);
+      await waitForStartUp(page);
+      await sleep(2500);  // the worker's registration, two seconds after the load, included
+      const shifts = await page.evaluate(() => window.tvqShifts);
+      check(shifts.length === 0, `${viewport.width} x ${viewport.height}: the page moved as it started: ${JSON.stringify(shifts)}`);
+      await page.close();
+    }
   },
 
   // The browser keeps its reload, full-screen and developer keys: the page lets them through.
@@ -913,17 +1069,27 @@ const cases = {
   },
 
   // A failed download says so in one plain sentence; "Try again" works once the file is back.
-  // A wrong type that still works says nothing.
+  // A wrong type that still works says nothing. A policy that forbids WebAssembly is named,
+  // with nothing to try again. Each failure keeps the step that failed (and, in the console,
+  // why). Each start in a context of its own: no worker of another case serves it.
   async failedDownloadsSayWhatToDo(browser, site, problems) {
     const faults = [
-      { name: 'missing program', fault: (n) => (n === 'telvardiquosmena.wasm' ? { status: 404 } : null), words: /could not be downloaded/ },
-      { name: 'broken server', fault: (n) => (n === 'telvardiquosmena.js' ? { status: 500 } : null), words: /could not be downloaded/ },
-      { name: 'cut short', fault: (n) => (n === 'telvardiquosmena.wasm' ? { truncate: true } : null), words: /did not arrive whole/ },
+      { name: 'missing program', fault: (n) => (n === 'telvardiquosmena.wasm' ? { status: 404 } : null), words: /could not be downloaded/, step: 'fetch' },
+      { name: 'broken server', fault: (n) => (n === 'telvardiquosmena.js' ? { status: 500 } : null), words: /could not be downloaded/, step: 'fetch' },
+      { name: 'cut short', fault: (n) => (n === 'telvardiquosmena.wasm' ? { truncate: true } : null), words: /did not arrive whole/, step: 'compile' },
       { name: 'wrong type', fault: (n) => (n === 'telvardiquosmena.wasm' ? { type: 'application/octet-stream' } : null), works: true },
+      {
+        name: 'policy without wasm-unsafe-eval',
+        fault: (n) => (n === 'index.html' ? { policy: "default-src 'self'; script-src 'self'" } : null),
+        words: /^The security policy of this site forbids WebAssembly, which the colour mixer needs\.$/,
+        step: 'policy',
+        final: true,
+      },
     ];
-    for (const { name, fault, words, works } of faults) {
+    for (const { name, fault, words, works, step, final } of faults) {
       site.fault = fault;
-      const page = await browser.newPage();
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
       const mine = [];
       await openPageWith(browser, site, kSmall, mine, page);
       const line = async () => page.evaluate(() => document.getElementById('line').textContent);
@@ -933,20 +1099,31 @@ const cases = {
           const said = await line();
           check(/R G B choose a colour/.test(said), `${name}: the line says "${said}"`);
         } else {
-          const shown = await page.waitForFunction(() => document.querySelector('#line a'), { timeout: 5000 }).catch(() => null);
+          const shown = await page.waitForFunction(() => window.tvqFailedStep !== undefined && !document.documentElement.classList.contains('run'), { timeout: 5000 }).catch(() => null);
+          await sleep(50);
           const said = await line();
           check(shown !== null && words.test(said), `${name}: the line says "${said}"`);
-          check(/^[^.\n]*\. Try again$/.test(said) && !/WebAssembly|Abort|wasm|Error/.test(said), `${name}: "${said}" is no plain sentence`);
-          site.fault = () => null;
-          await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#line a')]);
-          await waitForStartUp(page);
+          const failedStep = await page.evaluate(() => window.tvqFailedStep);
+          check(failedStep === step, `${name}: the ${failedStep} step failed, not the ${step} step`);
+          const again = await page.$('#line button.again');
+          if (final) {
+            check(again === null, `${name}: "${said}" offers to try again`);
+          } else {
+            check(again !== null, `${name}: nothing to try again`);
+            check(/^[^.\n]*\. Try again$/.test(said) && !/WebAssembly|Abort|wasm|Error/.test(said), `${name}: "${said}" is no plain sentence`);
+            site.fault = () => null;
+            await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#line button.again')]);
+            await waitForStartUp(page);
+          }
         }
       } finally {
         site.fault = () => null;
       }
-      // What the console got (a failed request, a warning) is not the page's problem here.
-      for (const p of mine) if (/page error/.test(p)) problems.push(`${name}: ${p}`);
-      await page.close();
+      // What the console got (a failed request, a warning, the refused compile) is not the
+      // page's problem here.
+      // (Firefox reports the refusal itself as a page error.)
+      for (const p of mine) if (/page error/.test(p) && !(step === 'policy' && /Content-Security-Policy/.test(p))) problems.push(`${name}: ${p}`);
+      await context.close();
     }
   },
 
@@ -992,9 +1169,105 @@ const cases = {
     await new Promise((resolve) => host.close(resolve));
   },
 
+  // scripts/serve-web answers each request on a kept connection at once: headers and body
+  // written apart, with Nagle's algorithm on, wait about 40 ms for the client's delayed
+  // acknowledgement. Plain and compressed, full answers and 304s.
+  async serveWebAnswersWithoutStalls(browser, site, problems) {
+    const server = await serveWeb(siteDir);
+    const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
+    const get = (name, headers) =>
+      new Promise((resolve, reject) => {
+        const start = performance.now();
+        http.get(server.url + name, { agent, headers }, (response) => {
+          response.resume();
+          response.on('end', () => resolve({ status: response.statusCode, tag: response.headers.etag, took_ms: performance.now() - start }));
+        }).on('error', reject);
+      });
+    try {
+      const slow = [];
+      for (const encoding of ['br', 'identity']) {
+        for (const name of ['', 'page.css', 'start.js', 'telvardiquosmena.js', 'telvardiquosmena.wasm']) {
+          const first = await get(name, { 'Accept-Encoding': encoding });
+          const again = await get(name, { 'Accept-Encoding': encoding, 'If-None-Match': first.tag });
+          check(first.status === 200 && again.status === 304, `/${name} (${encoding}) answered ${first.status}, then ${again.status}`);
+          for (const [what, answer] of [['200', first], ['304', again]]) {
+            if (answer.took_ms > 25) slow.push(`/${name} ${encoding} ${what}: ${answer.took_ms.toFixed(1)} ms`);
+          }
+        }
+      }
+      check(slow.length === 0, `answers that waited: ${slow.join(', ')}`);
+    } finally {
+      agent.destroy();
+      await server.stop();
+    }
+  },
+
+  // After one visit, a start while the network takes every request and never answers (a
+  // captive portal, a weak signal) shows the program from the worker's cache within 1.5 s.
+  async silentNetworkStartsFromTheCache(browser, site, problems) {
+    const context = await browser.createBrowserContext();
+    try {
+      const first = await openPageWith(browser, site, kSmall, problems, await context.newPage());
+      await waitForStartUp(first);
+      await first.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+      await first.close();
+      site.fault = () => ({ silent: true });
+      const page = await context.newPage();
+      page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+      await page.setViewport(kSmall);
+      const start = Date.now();
+      await page.goto(site.url, { waitUntil: 'domcontentloaded', timeout: 10000 });
+      await waitForStartUp(page);
+      const took_ms = Date.now() - start;
+      check(took_ms <= 1500, `with a silent network the program showed after ${took_ms} ms`);
+      await page.keyboard.press('g');
+      check((await waitFor(page, (p) => showsText(p, 26, 13, 'GREEN', kSelected))) !== null, 'the start from the cache does not take keys');
+    } finally {
+      site.fault = () => null;
+      await context.close();
+    }
+  },
+
+  // In a frame that does not allow the clipboard (no allow="clipboard-write"), "Copy" says so
+  // instead of doing nothing, on the button and to a screen reader, for a moment.
+  async copyInAFrameWithoutTheClipboardSaysSo(browser, site, problems) {
+    const host = http.createServer((request, response) => {
+      response.writeHead(200, { 'Content-Type': 'text/html' });
+      response.end(`<!doctype html><iframe src="${site.url}" width="700" height="560" title="Colour mixer"></iframe>`);
+    });
+    await new Promise((resolve) => host.listen(0, '127.0.0.1', resolve));
+    const page = await browser.newPage();
+    try {
+      page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+      await page.setViewport(kSmall);
+      await page.goto(`http://127.0.0.1:${host.address().port}/`, { waitUntil: 'load' });
+      const frame = page.frames().find((f) => f.url().startsWith(site.url));
+      check(frame !== undefined, 'no frame of the site');
+      await waitForStartUp(frame);
+      const copy = await frame.$('#copy');
+      check(copy !== null && (await copy.boundingBox()) !== null, 'no "Copy" in the frame');
+      const box = await copy.boundingBox();
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+      const said = await frame.waitForFunction(() => document.getElementById('copy').textContent !== 'Copy', { timeout: 3000 }).catch(() => null);
+      const words = await frame.evaluate(() => document.getElementById('copy').textContent);
+      // Firefox lets any frame write the clipboard on a click: there it copies, and says so.
+      const expected = kChromium ? /^This frame does not allow copying$/ : /^Copied$/;
+      check(said !== null && expected.test(words), `"Copy" in a frame without the clipboard says "${words}"`);
+      const spoken = await frame.evaluate(() => document.getElementById('say').textContent);
+      check(spoken === words, `the live region says "${spoken}"`);
+      await sleep(2800);
+      check((await frame.evaluate(() => document.getElementById('copy').textContent)) === 'Copy', '"Copy" does not come back');
+    } finally {
+      await page.close();
+      host.closeAllConnections();
+      await new Promise((resolve) => host.close(resolve));
+    }
+  },
+
   // Served as `make web-run` serves it: compressed, with the strict policy, under which the
-  // page runs; installable; after one visit it starts with the server gone; a rebuild with a
-  // changed file is what the next start shows, online and then offline.
+  // page runs; installable; after one visit it starts with the server gone, within 1.5 s; a
+  // rebuild with a changed file is offered in the line ("Reload") and then shown, online and
+  // then offline.
   async servedInstallableAndOffline(browser, site, problems) {
     const dir = copySite();
     let server = await serveWeb(dir);
@@ -1031,8 +1304,10 @@ const cases = {
       // No network: the server is gone.
       const port = new URL(server.url).port;
       await server.stop();
+      const gone = Date.now();
       await page.reload({ waitUntil: 'load' });
       await waitForStartUp(page);
+      check(Date.now() - gone <= 1500, `with the server gone the program showed after ${Date.now() - gone} ms`);
 
       // A rebuild with a changed file, served again at the same place.
       const html = path.join(dir, 'index.html');
@@ -1041,7 +1316,19 @@ const cases = {
       server = await serveWeb(dir, port);
       await page.reload({ waitUntil: 'load' });
       await waitForStartUp(page);
-      check(await page.evaluate(() => document.getElementById('rebuilt') !== null), 'the next start after a rebuild showed the old page');
+      // This start is the build the worker keeps; the new one installs meanwhile and is
+      // offered in the line.
+      const offered = await page.waitForFunction(() => {
+        const news = document.getElementById('news');
+        return news && !news.hidden && news.getBoundingClientRect().width > 0 && document.getElementById('hint').getBoundingClientRect().width === 0;
+      }, { timeout: 15000 }).catch(() => null);
+      const line = await page.evaluate(() => document.getElementById('line').innerText);
+      check(offered !== null, `the rebuilt site is not offered: the line says "${line}"`);
+      check(/new version/.test(line) && /Reload/.test(line), `the offer reads "${line}"`);
+      await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#reload')]);
+      await waitForStartUp(page);
+      check(await page.evaluate(() => document.getElementById('rebuilt') !== null), '"Reload" showed the old page');
+      check(await page.evaluate(() => document.getElementById('news').hidden), 'the new build offers itself again');
       const version = /tvq-[0-9a-f]+/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[0];
       const kept = await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === v), { timeout: 10000 }, version).catch(() => null);
       check(kept !== null, `the new build's cache did not take over: ${await page.evaluate(() => caches.keys())}`);
