@@ -34,6 +34,10 @@ public:
     virtual void PointerMoved(int x, int y) = 0;
     virtual void ButtonDown(int buttonBit) = 0;
     virtual void ButtonUp(int buttonBit) = 0;
+    // The pointer left the window (false) or came back (true): the driver's arrow is drawn
+    // only while it is inside, the driver's own state unchanged. Hosts that cannot tell never
+    // call it.
+    virtual void PointerInWindow(bool inside) { static_cast<void>(inside); }
 
     // The host's picture is gone (exposed, resized, lost its texture): present again.
     virtual void RedrawNeeded() = 0;

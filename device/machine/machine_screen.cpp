@@ -210,7 +210,7 @@ void MachineScreen::PresentIfDue(std::uint64_t now_ms) {
 
 void MachineScreen::Render() {
     screen_.ConvertToArgb(frame_.data(), kScreenWidth);
-    if (overlay_.visible) {
+    if (overlay_.visible && !pointerOutside_) {
         CompositePointer(frame_.data(), kScreenWidth, kScreenHeight, kScreenWidth, overlay_.x,
                          overlay_.y);
     }
@@ -259,6 +259,12 @@ void MachineScreen::PointerMoved(int x, int y) {
     pointer_.x = std::clamp(x, 0, kScreenWidth - 1);
     pointer_.y = std::clamp(y, 0, kScreenHeight - 1);
     ++pointer_.moves;
+}
+
+void MachineScreen::PointerInWindow(bool inside) {
+    if (pointerOutside_ == !inside) return;
+    pointerOutside_ = !inside;
+    ++overlayGeneration_;
 }
 
 void MachineScreen::ButtonDown(int buttonBit) {

@@ -134,6 +134,7 @@ private:
     void PointerMoved(int x, int y) override;
     void ButtonDown(int buttonBit) override;
     void ButtonUp(int buttonBit) override;
+    void PointerInWindow(bool inside) override;
     void RedrawNeeded() override;
     void CloseRequested() override;
 
@@ -154,6 +155,7 @@ private:
     int pressedThisPump_ = 0;  // buttons that went down in the batch being pumped
     PointerOverlay overlay_{};
     std::uint64_t overlayGeneration_ = 0;
+    bool pointerOutside_ = false;  // the host's pointer is outside its window
     FramePacer pacer_{};
     std::vector<std::uint32_t> frame_ =
         std::vector<std::uint32_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);

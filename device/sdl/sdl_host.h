@@ -60,7 +60,6 @@ private:
     SdlBeeper beeper_{};
     int buttons_ = 0;  // as last reported to the machine
     bool videoInited_ = false;
-    bool inputMethodOverDbus_ = false;  // typed text may come without waking a wait
 };
 
 }  // namespace tvq
