@@ -35,6 +35,10 @@ public:
     virtual void PointerMoved(int x, int y) = 0;
     virtual void ButtonDown(int buttonBit) = 0;
     virtual void ButtonUp(int buttonBit) = 0;
+    // The pointer left the window (false) or came back (true): the driver's arrow is drawn
+    // only while it is inside, the driver's own state unchanged. Hosts that cannot tell never
+    // call it.
+    virtual void PointerInWindow(bool inside) { static_cast<void>(inside); }
 
     // Whether the driver's arrow is drawn over the picture (it is from the start). A host
     // whose last input was a touch hides it (a finger needs none) and shows it again at the

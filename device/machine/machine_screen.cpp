@@ -145,7 +145,7 @@ void MachineScreen::SetPointerOverlay(const PointerOverlay& overlay) {
 void MachineScreen::ArrowShown(bool shown) {
     if (shown == arrowShown_) return;
     arrowShown_ = shown;
-    workSincePoll_ = true;
+    policy_.Called(MachineCall::kMouseChange);
     ++overlayGeneration_;
 }
 
@@ -194,7 +194,7 @@ void MachineScreen::PresentIfDue(std::uint64_t now_ms) {
 
 void MachineScreen::Render() {
     screen_.ConvertToArgb(frame_.data(), kScreenWidth);
-    if (overlay_.visible && arrowShown_) {
+    if (overlay_.visible && arrowShown_ && !pointerOutside_) {
         CompositePointer(frame_.data(), kScreenWidth, kScreenHeight, kScreenWidth, overlay_.x,
                          overlay_.y);
     }
@@ -246,6 +246,13 @@ void MachineScreen::ButtonsReported() {
     if (pointer_.taps != 0) policy_.Called(MachineCall::kMouseChange);
     pointer_.taps = 0;
     policy_.ButtonsReported();
+}
+
+void MachineScreen::PointerInWindow(bool inside) {
+    if (pointerOutside_ == !inside) return;
+    pointerOutside_ = !inside;
+    policy_.Called(MachineCall::kMouseChange);
+    ++overlayGeneration_;
 }
 
 void MachineScreen::ButtonDown(int buttonBit) {

@@ -124,6 +124,7 @@ private:
     void ButtonDown(int buttonBit) override;
     void ButtonUp(int buttonBit) override;
     void ArrowShown(bool shown) override;
+    void PointerInWindow(bool inside) override;
     void RedrawNeeded() override;
     void CloseRequested() override;
 
@@ -149,6 +150,7 @@ private:
     PointerOverlay overlay_{};
     bool arrowShown_ = true;  // the host's say: false while its last input was a touch
     std::uint64_t overlayGeneration_ = 0;
+    bool pointerOutside_ = false;  // the host's pointer is outside its window
     FramePacer pacer_{};
     std::vector<std::uint32_t> frame_ =
         std::vector<std::uint32_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);

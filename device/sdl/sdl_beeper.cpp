@@ -5,8 +5,10 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cstdio>
 
-#include "device/posix/quiet_stderr.h"
+#include "device/machine/program_name.h"
+#include "device/posix/environment.h"
 
 namespace tvq {
 
@@ -21,7 +23,7 @@ void SdlBeeper::Open() {
     // the program's thread for nothing.
     SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
     SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
-    available_ = FindDevice();
+    device_check_.store(DeviceCheck::kPending);
     stop_ = false;
     abandoned_ = false;
     thread_ = std::thread(&SdlBeeper::Run, this, requests_.load());
@@ -29,7 +31,8 @@ void SdlBeeper::Open() {
 
 void SdlBeeper::Beep() {
     Open();
-    if (!available_) return;
+    if (Device() == DeviceCheck::kNone) return;
+    lastRequest_ms_.store(Now_ms());
     requests_.fetch_add(1);
     // Through the mutex, so that the thread cannot miss the request between its check and
     // its wait.
@@ -48,7 +51,14 @@ void SdlBeeper::StopThread() {
 }
 
 void SdlBeeper::Abandon() {
-    StopThread();
+    if (thread_.joinable()) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.detach();
+    }
     abandoned_ = true;
 }
 
@@ -58,12 +68,26 @@ void SdlBeeper::Close() {
     CloseDevice(false);
     served_.store(requests_.load());
     openTried_ = false;
-    available_ = false;
+    device_check_.store(DeviceCheck::kPending);
+}
+
+std::string SdlBeeper::Failure() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return failure_;
+}
+
+std::int64_t SdlBeeper::Now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+bool SdlBeeper::Stale() const {
+    return Now_ms() - lastRequest_ms_.load() > kStartBudget_ms;
 }
 
 double SdlBeeper::RemainingTone_s() const {
-    if (!available_) return 0.0;
-    if (requests_.load() != served_.load()) return kBeepDuration_ms / 1000.0;
+    if (Device() == DeviceCheck::kNone) return 0.0;
+    if (requests_.load() != served_.load()) return Stale() ? 0.0 : kBeepDuration_ms / 1000.0;
     const int rate = sampleRate_hz_.load();
     if (device_.load() == 0 || rate == 0) return 0.0;
     return static_cast<double>(remaining_samples_.load()) / rate;
@@ -71,6 +95,10 @@ double SdlBeeper::RemainingTone_s() const {
 
 void SdlBeeper::Run(unsigned seen) {
     pthread_setname_np(pthread_self(), "tvq-beeper");
+    // Here, not in Open: starting SDL's audio waits for the sound server.
+    const bool found = FindDevice();
+    device_check_.store(found ? DeviceCheck::kFound : DeviceCheck::kNone);
+    if (!found) served_.store(requests_.load());  // silent: nothing is owed
     // `seen`: the requests acted on. The audio subsystem that FindDevice started goes at once.
     bool holding = true;  // the audio subsystem, and maybe the device
     Clock::time_point closeAt = Clock::now();
@@ -111,15 +139,34 @@ void SdlBeeper::Run(unsigned seen) {
     SDL_TLSCleanup();
 }
 
+void SdlBeeper::Failed(const char* what) {
+    std::string reason = std::string(what) + ": " + SDL_GetError();
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (reason == failure_) return;  // said once
+        failure_ = reason;
+    }
+    if (EnvironmentVariable("TVQ_VERBOSE") == "1")
+        std::fprintf(stderr, "%s: no sound: %s\n", kProgramName, reason.c_str());
+}
+
 bool SdlBeeper::FindDevice() {
-    QuietStderr quiet;
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    return SDL_GetNumAudioDevices(0) != 0;  // -1: the back-end cannot tell
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Failed("cannot start SDL audio");
+        return false;
+    }
+    // -1: the back-end cannot tell
+    if (SDL_GetNumAudioDevices(0) != 0) return true;
+    SDL_SetError("the driver %s lists no output device", SDL_GetCurrentAudioDriver());
+    Failed("no audio device");
+    return false;
 }
 
 bool SdlBeeper::OpenDevice() {
-    QuietStderr quiet;
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Failed("cannot start SDL audio");
+        return false;
+    }
     SDL_AudioSpec wanted{};
     wanted.freq = 48000;
     wanted.format = AUDIO_S16SYS;
@@ -131,6 +178,7 @@ bool SdlBeeper::OpenDevice() {
     const SDL_AudioDeviceID device =
         SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
+        Failed("cannot open the audio device");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -155,7 +203,9 @@ void SdlBeeper::Callback(void* self, Uint8* stream, int length) {
     auto& beeper = *static_cast<SdlBeeper*>(self);
     const unsigned requests = beeper.requests_.load();
     if (requests != beeper.served_.load()) {
-        beeper.tone_.Start();  // however many beeps arrived since the last buffer
+        // However many beeps arrived since the last buffer; none if the newest is too old
+        // to tell of its key any more (the device took that long to start).
+        if (!beeper.Stale()) beeper.tone_.Start();
         beeper.remaining_samples_.store(beeper.tone_.RemainingSamples());
         beeper.served_.store(requests);
     }

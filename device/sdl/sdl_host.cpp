@@ -10,8 +10,8 @@
 
 #include "device/machine/program_name.h"
 #include "device/posix/local_time.h"
-#include "device/posix/quiet_stderr.h"
 #include "device/sdl/idle_wait.h"
+#include "device/sdl/process_setup.h"
 #include "device/sdl/sdl_keys.h"
 #include "device/sdl/sdl_signals.h"
 #include "device/sdl/video_driver.h"
@@ -59,6 +59,8 @@ int ButtonBits(Uint32 sdlState) {
 }  // namespace
 
 SdlHost::SdlHost(const StartOptions& options) : presenter_(options) {
+    MakeStandardStreamsSane();
+    PrepareLibraries();
     sdl_signals::Install();
 }
 
@@ -90,12 +92,7 @@ bool SdlHost::Open(std::string& error) {
     // Before SDL opens the display, so that SDL's own X error handlers hand on to ours.
     g_openHost = this;
     X11Errors::Install(&EndOnLostConnection);
-    int status = 0;
-    {
-        QuietStderr quiet;
-        status = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    }
-    if (status != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = VideoStartFailure(env, SDL_GetError());
         return false;
     }
@@ -105,7 +102,6 @@ bool SdlHost::Open(std::string& error) {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     sdl_signals::SetEventsReady(true);
     sdl_signals::StartWatching();
-    inputMethodOverDbus_ = InputMethodOverDbus(ReadInputMethodEnvironment());
     if (!presenter_.Open(error)) return false;
     sdl_signals::SetWindowShown(true);
     X11Errors::Watch(presenter_.Window());
@@ -143,6 +139,8 @@ void SdlHost::HandleEvent(const SDL_Event& event, HostInput& input) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) input.CloseRequested();
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.FocusLost();
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE) input.PointerInWindow(false);
+            if (event.window.event == SDL_WINDOWEVENT_ENTER) input.PointerInWindow(true);
             presenter_.HandleWindowEvent(event.window);
             if (presenter_.NeedsRedraw()) input.RedrawNeeded();
             break;
@@ -211,8 +209,7 @@ int SdlHost::IdleWaitLimit_ms() const {
     // Before the window, nothing could end an SDL wait.
     if (!videoInited_) return MachineScreen::kIdleWait_ms;
     const char* driver = SDL_GetCurrentVideoDriver();
-    return SdlIdleWaitLimit_ms(driver != nullptr ? driver : "", inputMethodOverDbus_,
-                               sdl_signals::WakeWaits());
+    return SdlIdleWaitLimit_ms(driver != nullptr ? driver : "", sdl_signals::WakeWaits());
 }
 
 void SdlHost::WaitForEvents(int timeout_ms) {
@@ -281,10 +278,12 @@ void SdlHost::Shutdown(Leaving leaving) {
         beeper_.Close();
     }
     // With the X connection gone, SDL's video shutdown would only run into it again; the
-    // server has let go of the window already. A renderer's teardown (a GL driver's threads)
-    // takes 13 - 17 ms, and at the process's end the display server frees the window and all
-    // of it with the connection anyway.
-    if (!g_connectionLost && !(processEnds && presenter_.Renderer() != nullptr)) {
+    // server has let go of the window already. SDL destroying a window that another client
+    // destroyed waits for an event about it that may never come (under a window manager).
+    // A renderer's teardown (a GL driver's threads) takes 13 - 17 ms, and at the process's end
+    // the display server frees the window and all of it with the connection anyway.
+    const bool windowGone = g_connectionLost || X11Errors::WindowDestroyed();
+    if (!windowGone && !(processEnds && presenter_.Renderer() != nullptr)) {
         presenter_.Close();
         if (videoInited_) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);

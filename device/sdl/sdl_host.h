@@ -67,7 +67,6 @@ private:
     int buttons_ = 0;                             // as last reported to the machine
     std::bitset<SDL_NUM_SCANCODES> takenKeys_{};  // window keys held down, kept from the program
     bool videoInited_ = false;
-    bool inputMethodOverDbus_ = false;  // typed text may come without waking a wait
 };
 
 }  // namespace tvq

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "device/machine/window_fit.h"
-#include "device/machine/window_icon.h"
 #include "device/sdl/renderer_drawing.h"
 #include "device/sdl/surface_drawing.h"
 #include "device/sdl/x11_full_screen.h"
+#include "device/sdl/x11_icon.h"
 
 namespace tvq {
 
@@ -74,12 +74,7 @@ bool SdlPresenter::Open(std::string& error) {
 
 // The program's own icon (window_icon.h); set on the window that will be shown, before it is.
 void SdlPresenter::SetIcon() {
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint32_t*>(kWindowIconArgb), kWindowIconSize, kWindowIconSize, 32,
-        kWindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (icon == nullptr) return;  // the desktop's default icon then
-    SDL_SetWindowIcon(window_, icon);
-    SDL_FreeSurface(icon);
+    SetWindowIcons(window_);
 }
 
 // How frames reach the window: by default the plain software path (SurfaceDrawing). SDL's own

@@ -50,6 +50,15 @@ void WaveBeeper::Close() {
     bufferDone_ = nullptr;
 }
 
+bool WaveBeeper::Abandon() {
+    if (!thread_.joinable()) return false;
+    quit_ = true;
+    SetEvent(wake_);
+    // The events stay: the thread may still wait on them.
+    thread_.detach();
+    return true;
+}
+
 void WaveBeeper::Run() {
     BeepTone tone(kRate_hz);
     unsigned served = 0;

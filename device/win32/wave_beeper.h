@@ -21,6 +21,10 @@ public:
     void Beep();
     // Stops the tone and the thread.
     void Close();
+    // For the process's end: tells the thread to stop and waits for nothing (a device that
+    // never returns from waveOutOpen or waveOutClose holds the thread, never the program).
+    // True when the thread was still there: it is left to the process's end.
+    bool Abandon();
     // The device is open (a tone sounds or has just ended).
     bool DeviceOpen() const { return deviceOpen_.load(); }
 

@@ -514,7 +514,11 @@ void Win32Host::CopyToClipboard(std::string_view text) {
 
 void Win32Host::Exit(int status) {
     std::fflush(nullptr);
+    // The beeper's thread may be held inside the audio driver: the process ends without
+    // waiting for it, and without the DLLs' detach, which could wait on a lock it holds.
+    const bool beeperLeft = beeper_.Abandon();
     Shutdown();
+    if (beeperLeft) TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
     ExitProcess(static_cast<UINT>(status));
 }
 

@@ -105,34 +105,55 @@ TEST_F(ProgramOnDesktop, TitleFollowsTheMixAndCtrlCCopiesItWithoutChangingTheLev
 }
 
 // The 64 x 64 desktop icon the build drew, as 0xAARRGGBB; empty when it cannot be read.
-std::vector<std::uint32_t> DesktopIcon64() {
+// The installed icon of one size, as 0xAARRGGBB words; empty when it cannot be read.
+std::vector<std::uint32_t> DesktopIcon(int size) {
+    // TVQ_ICON_64_PNG is <hicolor>/64x64/apps/<name>.png; the other sizes sit beside it.
+    const std::filesystem::path icon64 = TVQ_ICON_64_PNG;
+    const std::string sizeDir = std::to_string(size) + "x" + std::to_string(size);
+    const std::filesystem::path path =
+        icon64.parent_path().parent_path().parent_path() / sizeDir / "apps" / icon64.filename();
     ArgbImage image;
     std::string error;
     const bool ok =
-        ReadArgbPng(TVQ_ICON_64_PNG, image, error) && image.width == 64 && image.height == 64;
+        ReadArgbPng(path.string(), image, error) && image.width == size && image.height == size;
     return ok ? image.pixels : std::vector<std::uint32_t>{};
 }
 
-TEST_F(ProgramOnDesktop, WindowCarriesTheProgramsIcon) {
-    const std::string icon = server_.Run(
-        {"xprop", "-id", std::to_string(window_), "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"});
-    // "_NET_WM_ICON(CARDINAL) = 64, 64, <4096 pixels>", not "not found".
-    ASSERT_NE(icon.find("_NET_WM_ICON(CARDINAL) = 64, 64, "), std::string::npos) << icon;
+// Every size a task bar or a window switcher asks for is there, none of them scaled by it.
+TEST_F(ProgramOnDesktop, WindowCarriesTheProgramsIconAtEverySize) {
+    // xprop reads 250000 bytes of a property unless told more.
+    const std::string icon =
+        server_.Run({"xprop", "-len", "1000000", "-id", std::to_string(window_), "-f",
+                     "_NET_WM_ICON", "32c", "_NET_WM_ICON"});
+    // "_NET_WM_ICON(CARDINAL) = 16, 16, <256 pixels>, 32, 32, ...", not "not found".
+    ASSERT_NE(icon.find("_NET_WM_ICON(CARDINAL) = "), std::string::npos) << icon.substr(0, 200);
     std::istringstream values(icon.substr(icon.find('=') + 1));
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t> items;
     for (std::string value; std::getline(values, value, ',');) {
-        pixels.push_back(static_cast<std::uint32_t>(std::stoul(value)));
+        items.push_back(static_cast<std::uint32_t>(std::stoul(value)));
     }
-    ASSERT_EQ(pixels.size(), 2u + 64 * 64);
-    pixels.erase(pixels.begin(), pixels.begin() + 2);
-    // The same picture as the installed 64 px icon.
-    const std::vector<std::uint32_t> desktop = DesktopIcon64();
-    ASSERT_FALSE(desktop.empty()) << "cannot read " << TVQ_ICON_64_PNG;
-    EXPECT_TRUE(SamePicture({64, 64, pixels}, {64, 64, desktop}, "window_icon"))
-        << "the window's icon is not the desktop's";
-    int opaque = 0;
-    for (const std::uint32_t p : pixels) opaque += (p >> 24) == 0xFF ? 1 : 0;
-    EXPECT_GT(opaque, 64 * 64 / 3) << "an icon of mostly nothing";
+    std::vector<int> sizes;
+    for (std::size_t at = 0; at + 2 <= items.size();) {
+        const int width = static_cast<int>(items[at]);
+        const int height = static_cast<int>(items[at + 1]);
+        const std::size_t count = static_cast<std::size_t>(width) * height;
+        ASSERT_EQ(width, height) << "icon " << sizes.size();
+        ASSERT_LE(at + 2 + count, items.size()) << "the " << width << " px icon is cut short";
+        const std::vector<std::uint32_t> pixels(items.begin() + static_cast<long>(at) + 2,
+                                                items.begin() + static_cast<long>(at + 2 + count));
+        at += 2 + count;
+        sizes.push_back(width);
+        // The same picture as the installed icon of that size.
+        const std::vector<std::uint32_t> desktop = DesktopIcon(width);
+        ASSERT_FALSE(desktop.empty()) << "no installed " << width << " px icon";
+        EXPECT_TRUE(SamePicture({width, height, pixels}, {width, height, desktop},
+                                ("window_icon_" + std::to_string(width)).c_str()))
+            << "the window's " << width << " px icon is not the desktop's";
+        int opaque = 0;
+        for (const std::uint32_t p : pixels) opaque += (p >> 24) == 0xFF ? 1 : 0;
+        EXPECT_GT(opaque, width * height / 3) << "a " << width << " px icon of mostly nothing";
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 64, 128, 256}));
 }
 
 // WM_NAME through XFetchName, as tools that know no _NET_WM_NAME read it; empty if unset.

@@ -67,7 +67,12 @@ protected:
         setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
         ASSERT_EQ(SDL_Init(0), 0);
         beeper_.Open();
-        ASSERT_TRUE(beeper_.HasDevice()) << SDL_GetError();
+        // The beeper's thread looks for the device.
+        const auto start = std::chrono::steady_clock::now();
+        while (beeper_.Device() == SdlBeeper::DeviceCheck::kPending &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(beeper_.HasDevice()) << beeper_.Failure();
     }
     void TearDown() override {
         beeper_.Close();

@@ -216,14 +216,31 @@ TEST_F(SdlX11Test, AChildOfForkKeepsABoundedWaitAndItsSignals) {
     EXPECT_EQ(host_->IdleWaitLimit_ms(), kNoWaitLimit);
 }
 
-TEST_F(SdlX11Test, AnInputMethodOverDbusKeepsTheBound) {
-    // SDL reads such a method's committed text only when it pumps: 16 ms at the most.
-    host_.reset();
-    setenv("XMODIFIERS", "@im=ibus", 1);
-    host_ = std::make_unique<SdlHost>();
-    std::string error;
-    ASSERT_TRUE(host_->Open(error)) << error;
-    EXPECT_EQ(host_->IdleWaitLimit_ms(), MachineScreen::kIdleWait_ms);
+TEST_F(SdlX11Test, AnInputMethodInTheEnvironmentLeavesTheWaitUnbounded) {
+    // However the desktop names one, the host runs without it: nothing can bring text that
+    // an unbounded wait would not see (the idle cost with ibus running: scripts/measure-latency).
+    const struct {
+        const char* variable;
+        const char* value;
+    } cases[] = {
+        {"XMODIFIERS", "@im=ibus"},
+        {"XMODIFIERS", "@im=fcitx"},
+        {"SDL_IM_MODULE", "fcitx"},
+        {"SDL_IM_MODULE", "ibus"},
+        {"IBUS_ADDRESS", "unix:path=/tmp/tvq-no-ibus"},
+    };
+    for (const auto& c : cases) {
+        host_.reset();
+        setenv(c.variable, c.value, 1);
+        host_ = std::make_unique<SdlHost>();
+        std::string error;
+        ASSERT_TRUE(host_->Open(error)) << error;
+        EXPECT_EQ(host_->IdleWaitLimit_ms(), kNoWaitLimit) << c.variable << "=" << c.value;
+        const char* modifiers = std::getenv("XMODIFIERS");
+        EXPECT_STREQ(modifiers != nullptr ? modifiers : "", "@im=none")
+            << "an X input-method server would see every key; " << c.variable << "=" << c.value;
+        unsetenv(c.variable);
+    }
 }
 
 TEST(SdlX11NoWindowManagerTest, ASignalEndsTheProgramWhileTheWindowIsNeverMapped) {
