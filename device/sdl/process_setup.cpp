@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "device/sdl/environment.h"
+#include "device/posix/environment.h"
 
 namespace tvq {
 
