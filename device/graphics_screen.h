@@ -73,7 +73,9 @@ struct ProgramEnded {};
 //    and that lasts no longer than keeps the program's behaviour exact (the machine's rule:
 //    device/machine/machine_screen.h). Ctrl+Break yields nothing.
 //  - Beep sounds a short warning tone without blocking.
-//  - SecondsSinceMidnight is local time in seconds, to the hundredth, back to 0 at midnight.
+//  - SecondsSinceMidnight is the local time of day in seconds, back to 0 at midnight, as the
+//    single-precision number nearest to it: finer than a hundredth all day (1/128 s from
+//    18:12, finer the earlier it is). A read may take a few ms (the machine's rule).
 //  - EndProgram ends the run with exit status 0 and restores the host display. It does not
 //    return (test doubles throw ProgramEnded instead).
 //

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "device/machine/never.h"
 #include "device/machine/pc_keys.h"
 
 namespace tvq {
 
-constexpr std::uint64_t kNever_ms = ~std::uint64_t{0};
 // An idle wait with no bound: only an event or something falling due ends it.
 constexpr int kNoWaitLimit = -1;
 
@@ -64,7 +64,8 @@ public:
     virtual ~Host() = default;
 
     // Opens the picture's place (window, canvas) at the graphics mode. On failure returns
-    // false with what failed in `error`; the machine prints one line and ends with status 1.
+    // false with the reason in `error`, as a person reads it: what could not be opened, and
+    // why. The machine prints it after the program's name and ends with status 1.
     virtual bool Open(std::string& error) = 0;
 
     // Hands every event that waits now to `input`; never blocks.

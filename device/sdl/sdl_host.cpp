@@ -23,6 +23,9 @@ namespace tvq {
 
 namespace {
 
+// The first words of a failure to open, which the machine prints after the program's name.
+constexpr std::string_view kCannotOpen = "cannot open the 640x480 window: ";
+
 // The host whose window is open, for the end that Xlib reports from inside its calls.
 SdlHost* g_openHost = nullptr;
 // The connection to the X server is gone: nothing may touch it on the way out.
@@ -83,7 +86,7 @@ bool SdlHost::Open(std::string& error) {
     if (AsksForSeat(env)) env.seat = ProbeWaylandSeat();
     const VideoChoice choice = ChooseVideoDriver(env);
     if (!choice.error.empty()) {
-        error = choice.error;
+        error = std::string(kCannotOpen) + choice.error;
         return false;
     }
     if (!choice.driverHint.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.driverHint.c_str());
@@ -96,7 +99,7 @@ bool SdlHost::Open(std::string& error) {
         status = SDL_InitSubSystem(SDL_INIT_VIDEO);
     }
     if (status != 0) {
-        error = VideoStartFailure(env, SDL_GetError());
+        error = std::string(kCannotOpen) + VideoStartFailure(env, SDL_GetError());
         return false;
     }
     videoInited_ = true;
@@ -106,7 +109,10 @@ bool SdlHost::Open(std::string& error) {
     sdl_signals::SetEventsReady(true);
     sdl_signals::StartWatching();
     inputMethodOverDbus_ = InputMethodOverDbus(ReadInputMethodEnvironment());
-    if (!presenter_.Open(error)) return false;
+    if (!presenter_.Open(error)) {
+        error.insert(0, kCannotOpen);
+        return false;
+    }
     sdl_signals::SetWindowShown(true);
     X11Errors::Watch(presenter_.Window());
     SDL_StartTextInput();
