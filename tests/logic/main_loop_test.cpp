@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/program.h"
 #include "app/startup.h"
+#include "device/testing/headless_screen.h"
 #include "device/testing/recording_screen.h"
 #include "logic/logic_support.h"
 
@@ -33,6 +35,30 @@ std::string Key(const char* bytes, std::size_t length) {
     return std::string(bytes, length);
 }
 
+// Keys are typed through the machine's keyboard; a key string no key gives (a lone zero byte)
+// is handed to the program by the next key poll itself, logged as the poll would be.
+class DispatchScreen final : public RecordingScreen {
+public:
+    void Give(const std::string& key) {
+        PcKeyEvent event;
+        if (KeyEventFor(key, event)) {
+            QueueKey(key);
+        } else {
+            untypeable_ = key;
+        }
+    }
+    std::string PollKey() override {
+        if (untypeable_.empty()) return RecordingScreen::PollKey();
+        std::string key = std::move(untypeable_);
+        untypeable_.clear();
+        Note("PollKey()=\"" + EscapeBytes(key) + "\"");
+        return key;
+    }
+
+private:
+    std::string untypeable_;
+};
+
 class KeyDispatchTest : public ::testing::TestWithParam<KeyCase> {
 protected:
     KeyDispatchTest() {
@@ -50,14 +76,14 @@ protected:
     int Green() const { return program.Mixer().State().greenValue / 256; }
     int Red() const { return program.Mixer().State().redValue; }
 
-    RecordingScreen screen;
+    DispatchScreen screen;
     NoMouseDriver noMouse;
     Program program{screen, noMouse};
 };
 
 TEST_P(KeyDispatchTest, RunsTheKeysCommand) {
     const KeyCase& c = GetParam();
-    screen.QueueKey(c.key);
+    screen.Give(c.key);
     if (c.action == Action::End) {
         EXPECT_THROW(program.MainLoopPass(), ProgramEnded);
         EXPECT_EQ(screen.Calls().back(), "EndProgram()");
@@ -185,7 +211,7 @@ TEST(MainLoopPropertyTest, PaletteAndReadoutFollowAModelOfTheLevels) {
     NoMouseDriver noMouse;
     Program program(screen, noMouse);
     program.StartUpBeforeMainLoop();
-    screen.SetClock(3600.0, 0.02);
+    screen.SetClock(3600.0);
 
     const std::vector<std::string> keys{std::string("\0H", 2),
                                         std::string("\0P", 2),

@@ -18,7 +18,7 @@ namespace {
 // The frame after start-up and `keys`, the arrow drawn where the driver put it.
 std::vector<std::uint32_t> FrameAfter(const std::vector<std::string>& keys) {
     HeadlessScreen screen;
-    screen.SetClock(36000.0, 0.01);
+    screen.SetClock(36000.0);
     NoMouseDriver noMouse;
     Program program(screen, noMouse);
     program.StartUpBeforeMainLoop();
