@@ -187,6 +187,33 @@ TEST(MainLoopTest, KeysTypedAheadAreTakenOnePerPass) {
     EXPECT_EQ(program.Mixer().State().blueValue, 65536);
 }
 
+// Typed faster than the program steps, the keys wait in the type-ahead buffer; Ctrl+C among
+// them copies the mix when the program reads it, so after the steps typed before it.
+TEST(MainLoopTest, CtrlCTypedAheadCopiesTheMixOfTheKeysBeforeIt) {
+    HeadlessScreen screen;
+    NoMouseDriver noMouse;
+    Program program(screen, noMouse);
+    program.StartUpBeforeMainLoop();
+    SimulatedHost& host = screen.Simulated();
+    std::vector<SimulatedHost::Event> typed;  // one batch of host events: all at once
+    const std::string up("\0H", 2);
+    for (const std::string& key : {std::string("g"), up, up, up, up, up, std::string("\x03")}) {
+        PcKeyEvent event;
+        ASSERT_TRUE(KeyEventFor(key, event));
+        typed.push_back([event](HostInput& input) { input.KeyDown(event); });
+        typed.push_back([event](HostInput& input) { input.KeyUp(event.usage); });
+    }
+    host.QueueBatch(std::move(typed));
+    program.MainLoopPass();
+    ASSERT_EQ(screen.PendingKeys(), 6u) << "the keys were not typed ahead";
+    for (int pass = 0; pass < 5; ++pass) program.MainLoopPass();
+    EXPECT_EQ(program.Mixer().State().greenValue, 5 * 256);
+    EXPECT_TRUE(host.clipboard.empty()) << "copied before the program read Ctrl+C";
+    program.MainLoopPass();
+    EXPECT_EQ(host.clipboard, std::vector<std::string>{"#001400"});
+    EXPECT_EQ(program.Mixer().State().greenValue, 5 * 256) << "Ctrl+C is no command";
+}
+
 TEST(MainLoopTest, StartUpRunsUntilTheEKey) {
     HeadlessScreen screen;
     NoMouseDriver noMouse;
