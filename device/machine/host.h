@@ -55,7 +55,7 @@ inline void ReportButtons(HostInput& input, int& reported, int now) {
 // drawing primitives, the font, palette conversion and the driver's arrow pointer, the PC
 // keyboard (type-ahead buffer, typematic, scan-code tables), the mouse driver
 // (HostMouseDriver), the time of day, the frame pacer (present only what changed, at most
-// once a display frame), the waiting policy (MachineScreen), the beep's tone (BeepTone), the
+// once a display frame), the waiting policy (WaitPolicy), the beep's tone (BeepTone), the
 // whole-number scaler and the window's fit (window_fit.h).
 //
 // All calls come from the program's one thread.
