@@ -71,9 +71,11 @@ struct ProgramEnded {};
 //    ordinary key, or a zero byte and the PC scan code for an extended key (Up: "\0H",
 //    Down: "\0P"). With none waiting it returns "" after a wait that any input ends at once
 //    and that lasts no longer than keeps the program's behaviour exact (the machine's rule:
-//    device/machine/machine_screen.h). Ctrl+Break yields nothing.
+//    device/machine/wait_policy.h). Ctrl+Break yields nothing.
 //  - Beep sounds a short warning tone without blocking.
-//  - SecondsSinceMidnight is local time in seconds, to the hundredth, back to 0 at midnight.
+//  - SecondsSinceMidnight is the local time of day in seconds, back to 0 at midnight, as the
+//    single-precision number nearest to it: finer than a hundredth all day (1/128 s from
+//    18:12, finer the earlier it is). A read may take up to about 9 ms (the same rule).
 //  - EndProgram ends the run with exit status 0 and restores the host display. It does not
 //    return (test doubles throw ProgramEnded instead).
 //

@@ -67,7 +67,7 @@ Image Blank(int width, int height, std::uint32_t fill) {
 // The screen at the icon's mix, after start-up and the key commands that set it.
 std::vector<std::uint32_t> MixedScreen() {
     tvq::HeadlessScreen screen;
-    screen.SetClock(36000.0, 0.01);  // the 0.1 s pause after every step ends on this clock
+    screen.SetClock(36000.0);  // the 0.1 s pause after every step ends on this clock
     tvq::NoMouseDriver noMouse;
     tvq::Program program(screen, noMouse);
     program.StartUpBeforeMainLoop();

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "device/machine/never.h"
 #include "device/machine/pc_keys.h"
 #include "device/machine/screen_reading.h"
 
 namespace tvq {
 
-constexpr std::uint64_t kNever_ms = ~std::uint64_t{0};
 // An idle wait with no bound: only an event or something falling due ends it.
 constexpr int kNoWaitLimit = -1;
 
@@ -65,7 +65,7 @@ inline void ReportButtons(HostInput& input, int& reported, int now) {
 // drawing primitives, the font, palette conversion and the driver's arrow pointer, the PC
 // keyboard (type-ahead buffer, typematic, scan-code tables), the mouse driver
 // (HostMouseDriver), the time of day, the frame pacer (present only what changed, at most
-// once a display frame), the waiting policy (MachineScreen), the beep's tone (BeepTone), the
+// once a display frame), the waiting policy (WaitPolicy), the beep's tone (BeepTone), the
 // whole-number scaler and the window's fit (window_fit.h).
 //
 // All calls come from the program's one thread.
@@ -74,7 +74,8 @@ public:
     virtual ~Host() = default;
 
     // Opens the picture's place (window, canvas) at the graphics mode. On failure returns
-    // false with what failed in `error`; the machine prints one line and ends with status 1.
+    // false with the reason in `error`, as a person reads it: what could not be opened, and
+    // why. The machine prints it after the program's name and ends with status 1.
     virtual bool Open(std::string& error) = 0;
 
     // Hands every event that waits now to `input`; never blocks.

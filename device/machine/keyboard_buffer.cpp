@@ -62,7 +62,7 @@ void KeyboardBuffer::Tick(std::uint64_t now_ms) {
 }
 
 std::uint64_t KeyboardBuffer::NextRepeat_ms() const {
-    if (!repeating_ || repeatText_.empty()) return kNoRepeat;
+    if (!repeating_ || repeatText_.empty()) return kNever_ms;
     // Repeat n (counting from 0) falls due n * period after the first, rounded up to the ms.
     const std::uint64_t afterFirst_ms =
         (repeatsDone_ * kRepeatPeriodNumerator + kRepeatPeriodDenominator - 1) /

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "device/machine/never.h"
+
 namespace tvq {
 
 // The PC keyboard as the program sees it: a type-ahead buffer of 15 keys and the keyboard's
@@ -48,9 +50,8 @@ public:
     // Queues the repeat that has fallen due up to `now_ms`, unless an earlier one of the same
     // press still waits.
     void Tick(std::uint64_t now_ms);
-    // When the next repeat falls due, or kNoRepeat when no key repeats.
+    // When the next repeat falls due, or kNever_ms when no key repeats.
     std::uint64_t NextRepeat_ms() const;
-    static constexpr std::uint64_t kNoRepeat = ~std::uint64_t{0};
 
     // The oldest key, or "" when none waits.
     std::string Pop();

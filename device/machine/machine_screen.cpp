@@ -30,8 +30,7 @@ void MachineScreen::SetGraphicsMode() {
     if (!open_) {
         std::string error;
         if (!host_->Open(error)) {
-            std::fprintf(stderr, "%s: cannot open the 640x480 window: %s\n", kProgramName,
-                         error.c_str());
+            std::fprintf(stderr, "%s: %s\n", kProgramName, error.c_str());
             Exit(1);
         }
         open_ = true;

@@ -31,7 +31,8 @@ public:
     void Tick(std::uint64_t now_ms) { buffer_.Tick(now_ms); }
     std::string Pop() { return buffer_.Pop(); }
     bool Empty() const { return buffer_.Empty(); }
-    // When the held key repeats next, or ~0 when nothing repeats.
+    std::size_t Size() const { return buffer_.Size(); }
+    // When the held key repeats next, or kNever_ms when nothing repeats.
     std::uint64_t NextRepeat_ms() const { return buffer_.NextRepeat_ms(); }
 
 private:

@@ -23,6 +23,9 @@ namespace tvq {
 
 namespace {
 
+// The first words of a failure to open, which the machine prints after the program's name.
+constexpr std::string_view kCannotOpen = "cannot open the 640x480 window: ";
+
 // The host whose window is open, for the end that Xlib reports from inside its calls.
 SdlHost* g_openHost = nullptr;
 // The connection to the X server is gone: nothing may touch it on the way out.
@@ -85,7 +88,7 @@ bool SdlHost::Open(std::string& error) {
     if (AsksForSeat(env)) env.seat = ProbeWaylandSeat();
     const VideoChoice choice = ChooseVideoDriver(env);
     if (!choice.error.empty()) {
-        error = choice.error;
+        error = std::string(kCannotOpen) + choice.error;
         return false;
     }
     if (!choice.driverHint.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.driverHint.c_str());
@@ -93,7 +96,7 @@ bool SdlHost::Open(std::string& error) {
     g_openHost = this;
     X11Errors::Install(&EndOnLostConnection);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = VideoStartFailure(env, SDL_GetError());
+        error = std::string(kCannotOpen) + VideoStartFailure(env, SDL_GetError());
         return false;
     }
     videoInited_ = true;
@@ -102,7 +105,10 @@ bool SdlHost::Open(std::string& error) {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     sdl_signals::SetEventsReady(true);
     sdl_signals::StartWatching();
-    if (!presenter_.Open(error)) return false;
+    if (!presenter_.Open(error)) {
+        error.insert(0, kCannotOpen);
+        return false;
+    }
     sdl_signals::SetWindowShown(true);
     X11Errors::Watch(presenter_.Window());
     SDL_StartTextInput();

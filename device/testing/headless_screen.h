@@ -2,82 +2,44 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <cstdint>
-#include <deque>
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "device/machine/machine_screen.h"
+#include "device/machine/pc_keys.h"
+#include "device/testing/simulated_host.h"
 
 namespace tvq {
 
-// A host with nothing behind it: no window, no events, no sound, a clock that stands still;
-// it counts presents and beeps, and its Exit throws ProgramEnded.
-class ScriptedHost final : public Host {
-public:
-    bool Open(std::string&) override { return true; }
-    void PumpEvents(HostInput&) override {}
-    void WaitForEvents(int) override {}
-    void Sleep(int) override {}
-    std::uint64_t Now_ms() override { return now_ms; }
-    double LocalSecondsOfDay() override { return 0.0; }
-    int IdleWaitLimit_ms() const override { return MachineScreen::kIdleWait_ms; }
-    void Present(const std::uint32_t*) override { ++presents; }
-    int FrameInterval_ms() const override { return 16; }
-    void Beep() override { ++beeps; }
-    std::uint64_t Tick(std::uint64_t) override { return kNever_ms; }
-    void HideCursor() override {}
-    void ShowReading(const ScreenReading& shown) override {
-        reading = shown;
-        title = WindowTitle(shown);
-    }
-    void CopyToClipboard(std::string_view text) override { clipboard.assign(text); }
-    [[noreturn]] void Exit(int status) override {
-        exitStatus = status;
-        throw ProgramEnded{};
-    }
-
-    std::uint64_t now_ms = 0;
-    int presents = 0;
-    int beeps = 0;
-    int exitStatus = -1;
-    ScreenReading reading{};
-    std::string title{};
-    std::string clipboard{};
-};
-
-// The machine with no host at all: it draws into the machine's own screen memory, which
-// tests read pixel by pixel, takes its keys from a script, and runs on a clock the test sets.
-// EndProgram throws ProgramEnded. Drawing runs the machine's own code, as shipped.
+// The machine as shipped on a simulated host: its screen memory, which tests read pixel by
+// pixel, its keyboard, typematic, waiting and clock, on simulated time that passes only in the
+// machine's own waits and sleeps. Keys are scripted as the key events that type them and
+// handed over one at a time, as the program takes them. EndProgram throws ProgramEnded.
 class HeadlessScreen : public MachineScreen {
 public:
     HeadlessScreen();
 
-    std::string PollKey() override;  // oldest queued key, or ""
-    float SecondsSinceMidnight() override;
-    [[noreturn]] void EndProgram() override;  // throws ProgramEnded
-
-    // Script.
-    void QueueKey(std::string key);
-    void QueueKeys(std::initializer_list<std::string> keys);
-    std::size_t PendingKeys() const { return keys_.size(); }
-
-    // The clock reads `now` (wrapped into 0..86400) and then advances by `step` seconds on
-    // every SecondsSinceMidnight call, so that a busy wait on it terminates.
-    void SetClock(double nowSeconds, double stepSeconds = 0.01);
-    double ClockNow() const { return clock_; }
-
-    int BeepCount() const { return Scripted().beeps; }
-    bool Ended() const { return ended_; }
-    ScriptedHost& Scripted() { return static_cast<ScriptedHost&>(GetHost()); }
-    const ScriptedHost& Scripted() const { return static_cast<const ScriptedHost&>(GetHost()); }
-
-private:
-    std::deque<std::string> keys_;
-    double clock_ = 0.0;
-    double clockStep_ = 0.01;
-    bool ended_ = false;
+    // Script. A key is given as the key string the program reads ("g", "\0H" for Up, "\x03"
+    // for Ctrl+C) and typed as a press and release of the key that gives it; a string no key
+    // gives throws std::invalid_argument.
+    void QueueKey(std::string_view key);
+    void QueueKeys(std::initializer_list<std::string_view> keys);
+    // Keys scripted or typed that the program has not read yet.
+    std::size_t PendingKeys() const;
+    // The time of day is `nowSeconds` (wrapped into 0..86400) now, and runs on with the
+    // simulated time.
+    void SetClock(double nowSeconds);
+    // The time of day the program would read now.
+    double ClockNow();
+    int BeepCount() const { return Simulated().beeps; }
+    bool Ended() const { return Simulated().exitStatus == 0; }
+    SimulatedHost& Simulated() { return static_cast<SimulatedHost&>(GetHost()); }
+    const SimulatedHost& Simulated() const { return static_cast<const SimulatedHost&>(GetHost()); }
 };
+
+// The key-down that gives `key` to the program, or false when no key does.
+bool KeyEventFor(std::string_view key, PcKeyEvent& event);
 
 }  // namespace tvq

@@ -17,13 +17,14 @@
 
 namespace tvq {
 
-// A host on simulated time, for tests of the machine. The test hands it events, either as the
-// batch the next pump delivers or at a time of its clock (delivered by the first pump at or
-// after it; a wait ends early when one falls due), and reads back what the machine asked of
-// it: the waits and sleeps (also as one log, in order with the pumps and presents), the
-// presents, the beeps, the readings and the clipboard. Time passes only in waits and sleeps, or
-// when the test moves `now_ms`; `onTimePassed` sees every step (e.g. to move a clock of the
-// test's own). Exit throws ProgramEnded.
+// A host on simulated time, for tests of the machine and of the program on it. The test hands
+// it events, either as the batch the next pump delivers, at a time of its clock (delivered by
+// the first pump at or after it; a wait ends early when one falls due), or as a script (one
+// batch a pump, each once `scriptReady` allows it, and a wait ends at once when one is ready),
+// and reads back what the machine asked of it: the waits and sleeps (also as one log, in order
+// with the pumps and presents), the presents, the beeps, the readings and the clipboard. Time
+// passes only in waits and sleeps, or when the test moves `now_ms`; `onTimePassed` sees every
+// step (e.g. to move a clock of the test's own). Exit throws ProgramEnded.
 class SimulatedHost final : public Host {
 public:
     using Event = std::function<void(HostInput&)>;
@@ -34,6 +35,11 @@ public:
         if (!batches.empty()) {
             const std::vector<Event> batch = std::move(batches.front());
             batches.pop_front();
+            for (const Event& event : batch) event(input);
+        }
+        if (ScriptReady()) {
+            const std::vector<Event> batch = std::move(script.front());
+            script.pop_front();
             for (const Event& event : batch) event(input);
         }
         for (std::size_t i = 0; i < timed.size();) {
@@ -55,7 +61,7 @@ public:
                                   ? kNever_ms
                                   : now_ms + static_cast<std::uint64_t>(std::max(0, timeout_ms));
         for (const Timed& t : timed) until = std::min(until, std::max(t.at_ms, now_ms));
-        if (until == kNever_ms) until = now_ms;
+        if (until == kNever_ms || ScriptReady()) until = now_ms;
         Pass(until - now_ms);
     }
     void Sleep(int duration_ms) override {
@@ -96,6 +102,10 @@ public:
     void QueueBatch(std::vector<Event> batch) { batches.push_back(std::move(batch)); }
     // The first pump at or after `at_ms` hands this over.
     void At(std::uint64_t at_ms, Event event) { timed.push_back({at_ms, std::move(event)}); }
+    // A pump hands this over once the batches scripted before it are and `scriptReady` (if
+    // set) says yes.
+    void Script(std::vector<Event> batch) { script.push_back(std::move(batch)); }
+    std::size_t ScriptLeft() const { return script.size(); }
 
     std::uint64_t now_ms = 1000;
     // The wall clock, in seconds from some midnight: moves with now_ms, and steps when the
@@ -103,6 +113,7 @@ public:
     double wall_s = 0.0;
     int idleWaitLimit_ms = 16;
     std::function<void(std::uint64_t elapsed_ms)> onTimePassed{};
+    std::function<bool()> scriptReady{};
 
     std::vector<int> waits;
     std::vector<std::string> log;
@@ -121,6 +132,7 @@ private:
         std::uint64_t at_ms = 0;
         Event event;
     };
+    bool ScriptReady() const { return !script.empty() && (!scriptReady || scriptReady()); }
     void Pass(std::uint64_t elapsed_ms) {
         now_ms += elapsed_ms;
         wall_s += static_cast<double>(elapsed_ms) / 1000.0;
@@ -128,6 +140,7 @@ private:
     }
 
     std::deque<std::vector<Event>> batches;
+    std::deque<std::vector<Event>> script;
     std::vector<Timed> timed;
 };
 

@@ -91,7 +91,7 @@ WebHost::WebHost() = default;
 
 bool WebHost::Open(std::string& error) {
     if (tvq_web_open(kPageNumbers, static_cast<int>(std::size(kPageNumbers))) == 0) {
-        error = "this browser gives the page no 2D canvas";
+        error = "cannot draw the 640x480 picture: this browser gives the page no 2D canvas";
         return false;
     }
     sliceStart_ms_ = Now_ms();

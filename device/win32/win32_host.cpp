@@ -103,11 +103,11 @@ bool Win32Host::Open(std::string& error) {
                                  nullptr, instance, this);
     }
     if (window == nullptr) {
-        error =
-            "Windows gives the program no window (error " + std::to_string(GetLastError()) + ")";
+        error = "cannot open the 640x480 window: Windows gives the program no window (error " +
+                std::to_string(GetLastError()) + ")";
         // A program started from the desktop has no standard error to read.
-        MessageBoxW(nullptr, Widen("cannot open the 640x480 window: " + error).c_str(),
-                    Widen(kProgramName).c_str(), MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, Widen(error).c_str(), Widen(kProgramName).c_str(),
+                    MB_OK | MB_ICONERROR);
         return false;
     }
     window_ = window;

@@ -104,6 +104,15 @@ TEST_F(ProgramOnDesktop, TitleFollowsTheMixAndCtrlCCopiesItWithoutChangingTheLev
     EXPECT_EQ(Title(), kTitleStart + "#000000");
 }
 
+TEST_F(ProgramOnDesktop, CtrlCTypedAheadCopiesTheMixTheKeysBeforeItMade) {
+    EXPECT_TRUE(TitleBecomes(kTitleStart + "#000000")) << "title: " << Title();
+    // Seven keys in about 70 ms, while each step takes 0.1 s: Ctrl+C waits in the type-ahead
+    // buffer behind the five steps and copies green 5 (8 bits: 0x14), not what it found.
+    server_.Xdotool({"key", "--delay", "10", "g", "Up", "Up", "Up", "Up", "Up", "ctrl+c"});
+    EXPECT_TRUE(ClipboardBecomes("#001400")) << "clipboard: " << Clipboard();
+    EXPECT_TRUE(TitleBecomes(kTitleStart + "#001400")) << "title: " << Title();
+}
+
 // The 64 x 64 desktop icon the build drew, as 0xAARRGGBB; empty when it cannot be read.
 // The installed icon of one size, as 0xAARRGGBB words; empty when it cannot be read.
 std::vector<std::uint32_t> DesktopIcon(int size) {

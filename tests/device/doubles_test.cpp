@@ -1,9 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
 // SPDX-License-Identifier: MIT
-// The host-less screens tests drive the program with: HeadlessScreen and RecordingScreen.
+// The host-less screens tests drive the program with: HeadlessScreen (the machine as shipped on
+// a simulated host) and RecordingScreen.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,7 +20,6 @@ using ::testing::ElementsAre;
 
 TEST(RecordingScreen, LogsEveryCallInItsOneLineForm) {
     RecordingScreen screen;
-    screen.SetClock(12.34, 0.5);
     screen.QueueKeys({std::string("\0H", 2), "q"});
 
     screen.ClearScreen();
@@ -34,8 +36,10 @@ TEST(RecordingScreen, LogsEveryCallInItsOneLineForm) {
     EXPECT_EQ(screen.PollKey(), "q");
     EXPECT_EQ(screen.PollKey(), "");
     screen.Beep();
-    EXPECT_FLOAT_EQ(screen.SecondsSinceMidnight(), 12.34f);
-    EXPECT_FLOAT_EQ(screen.SecondsSinceMidnight(), 12.84f);
+    // A first read takes 1 ms, one right after it at least 8 ms (the machine's rule).
+    screen.SetClock(20.0);
+    EXPECT_NEAR(screen.SecondsSinceMidnight(), 20.001, 1e-4);
+    EXPECT_NEAR(screen.SecondsSinceMidnight(), 20.009, 1e-4);
     EXPECT_THROW(screen.EndProgram(), ProgramEnded);
 
     EXPECT_THAT(
@@ -45,7 +49,7 @@ TEST(RecordingScreen, LogsEveryCallInItsOneLineForm) {
                     "WriteText(1,1,\"\\xDA\\xC4\\x00\\x7F~ \"\\\")", "DrawLine(440,404,440,437,15)",
                     "DrawBox(-1,2,3,4,5)", "FillBox(1,2,3,4,5)", "BorderFill(418,150,12,15)",
                     "PollKey()=\"\\x00H\"", "PollKey()=\"q\"", "PollKey()=\"\"", "Beep()",
-                    "SecondsSinceMidnight()=12.34", "SecondsSinceMidnight()=12.84",
+                    "SecondsSinceMidnight()=20.00", "SecondsSinceMidnight()=20.01",
                     "EndProgram()"));
 }
 
@@ -107,32 +111,67 @@ TEST(HeadlessScreen, KeysComeOutInScriptOrderThenNothing) {
     EXPECT_EQ(screen.PendingKeys(), 0u);
 }
 
-TEST(HeadlessScreen, ClockAdvancesOnEveryReadAndWrapsAtMidnight) {
+TEST(HeadlessScreen, KeysAreTypedThroughTheKeyboard) {
+    // Each key string is typed by the key that gives it, so it comes out of the keyboard's
+    // own tables; a string no key types is refused.
+    const std::string keys[] = {"g",
+                                "G",
+                                "z",
+                                "\x03",
+                                "\x1B",
+                                "\r",
+                                " ",
+                                "1",
+                                "\xE9",
+                                std::string("\0H", 2),
+                                std::string("\0P", 2),
+                                std::string("\0h", 2),
+                                std::string("\0\x12", 2),
+                                std::string("\0;", 2)};
+    for (const std::string& key : keys) {
+        PcKeyEvent event;
+        ASSERT_TRUE(KeyEventFor(key, event)) << EscapeBytes(key);
+        HeadlessScreen screen;
+        screen.QueueKey(key);
+        EXPECT_EQ(screen.PollKey(), key) << EscapeBytes(key);
+        EXPECT_EQ(screen.PendingKeys(), 0u) << EscapeBytes(key);
+    }
+    HeadlessScreen screen;
+    EXPECT_THROW(screen.QueueKey(std::string("\0\xFF", 2)), std::invalid_argument);
+    EXPECT_THROW(screen.QueueKey("ab"), std::invalid_argument);
+}
+
+TEST(HeadlessScreen, TheClockRunsOnSimulatedTimeAndWrapsAtMidnight) {
     struct Case {
         const char* name;
-        double now;
-        double step;
-        std::vector<float> reads;
+        double set;
+        double low;  // the first read lies in low .. low + 0.01 (a float near 86400: 1/128 s)
+        bool wraps;  // a read within 0.1 s has passed midnight
     };
-    const std::vector<Case> cases = {
-        {"default step", 100.0, 0.01, {100.0f, 100.01f, 100.02f}},
-        {"across midnight", 86399.5, 0.25, {86399.5f, 86399.75f, 0.0f, 0.25f}},
-        {"set past midnight", 86400.0 + 5.0, 1.0, {5.0f, 6.0f}},
-        {"set before midnight", -1.0, 0.5, {86399.0f, 86399.5f, 0.0f}},
-        {"stopped clock", 42.0, 0.0, {42.0f, 42.0f}},
+    const Case cases[] = {
+        {"in the day", 100.0, 100.0, false},
+        {"just before midnight", 86399.95, 86399.95, true},
+        {"set past midnight", 86400.0 + 5.0, 5.0, false},
+        {"set before midnight", -1.0, 86399.0, true},
     };
     for (const Case& c : cases) {
         HeadlessScreen screen;
-        screen.SetClock(c.now, c.step);
-        for (std::size_t i = 0; i < c.reads.size(); ++i) {
-            EXPECT_NEAR(screen.SecondsSinceMidnight(), c.reads[i], 0.005) << c.name << " #" << i;
+        screen.SetClock(c.set);
+        const double first = screen.SecondsSinceMidnight();
+        EXPECT_GE(first, c.low) << c.name;
+        EXPECT_LE(first, c.low + 0.01) << c.name;
+        bool wrapped = false;
+        double last = first;
+        const std::uint64_t start_ms = screen.Simulated().now_ms;
+        while (screen.Simulated().now_ms < start_ms + 1100) {
+            const double next = screen.SecondsSinceMidnight();
+            wrapped = wrapped || next < last;
+            EXPECT_LT(next, 86400.0) << c.name;
+            last = next;
         }
+        EXPECT_EQ(wrapped, c.wraps) << c.name;
+        EXPECT_NEAR(screen.ClockNow(), last, 0.01) << c.name;
     }
-    HeadlessScreen screen;
-    screen.SetClock(86399.99);
-    screen.SecondsSinceMidnight();
-    EXPECT_GE(screen.ClockNow(), 0.0);
-    EXPECT_LT(screen.ClockNow(), 86400.0);
 }
 
 TEST(HeadlessScreen, ModesBeepAndEnd) {

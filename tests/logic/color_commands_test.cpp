@@ -43,7 +43,7 @@ class ColorMixerTest : public ::testing::Test {
 protected:
     ColorMixerTest() {
         screen.SetGraphicsMode();
-        screen.SetClock(1000.0, 0.01);
+        screen.SetClock(1000.0);
         mixer.InitMixState();
     }
 
@@ -303,7 +303,7 @@ TEST_P(PauseTest, WaitsByPollingTheClock) {
     const PauseCase& c = GetParam();
     HeadlessScreen screen;
     ColorMixer mixer(screen);
-    screen.SetClock(c.start, 0.01);
+    screen.SetClock(c.start);
     mixer.Pause(0.1);
     EXPECT_GE(screen.ClockNow(), c.endAtLeast - 0.005);
     EXPECT_LE(screen.ClockNow(), c.endAtLeast + 0.03);

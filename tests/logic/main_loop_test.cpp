@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/program.h"
 #include "app/startup.h"
+#include "device/testing/headless_screen.h"
 #include "device/testing/recording_screen.h"
 #include "logic/logic_support.h"
 
@@ -33,6 +35,30 @@ std::string Key(const char* bytes, std::size_t length) {
     return std::string(bytes, length);
 }
 
+// Keys are typed through the machine's keyboard; a key string no key gives (a lone zero byte)
+// is handed to the program by the next key poll itself, logged as the poll would be.
+class DispatchScreen final : public RecordingScreen {
+public:
+    void Give(const std::string& key) {
+        PcKeyEvent event;
+        if (KeyEventFor(key, event)) {
+            QueueKey(key);
+        } else {
+            untypeable_ = key;
+        }
+    }
+    std::string PollKey() override {
+        if (untypeable_.empty()) return RecordingScreen::PollKey();
+        std::string key = std::move(untypeable_);
+        untypeable_.clear();
+        Note("PollKey()=\"" + EscapeBytes(key) + "\"");
+        return key;
+    }
+
+private:
+    std::string untypeable_;
+};
+
 class KeyDispatchTest : public ::testing::TestWithParam<KeyCase> {
 protected:
     KeyDispatchTest() {
@@ -50,14 +76,14 @@ protected:
     int Green() const { return program.Mixer().State().greenValue / 256; }
     int Red() const { return program.Mixer().State().redValue; }
 
-    RecordingScreen screen;
+    DispatchScreen screen;
     NoMouseDriver noMouse;
     Program program{screen, noMouse};
 };
 
 TEST_P(KeyDispatchTest, RunsTheKeysCommand) {
     const KeyCase& c = GetParam();
-    screen.QueueKey(c.key);
+    screen.Give(c.key);
     if (c.action == Action::End) {
         EXPECT_THROW(program.MainLoopPass(), ProgramEnded);
         EXPECT_EQ(screen.Calls().back(), "EndProgram()");
@@ -161,6 +187,33 @@ TEST(MainLoopTest, KeysTypedAheadAreTakenOnePerPass) {
     EXPECT_EQ(program.Mixer().State().blueValue, 65536);
 }
 
+// Typed faster than the program steps, the keys wait in the type-ahead buffer; Ctrl+C among
+// them copies the mix when the program reads it, so after the steps typed before it.
+TEST(MainLoopTest, CtrlCTypedAheadCopiesTheMixOfTheKeysBeforeIt) {
+    HeadlessScreen screen;
+    NoMouseDriver noMouse;
+    Program program(screen, noMouse);
+    program.StartUpBeforeMainLoop();
+    SimulatedHost& host = screen.Simulated();
+    std::vector<SimulatedHost::Event> typed;  // one batch of host events: all at once
+    const std::string up("\0H", 2);
+    for (const std::string& key : {std::string("g"), up, up, up, up, up, std::string("\x03")}) {
+        PcKeyEvent event;
+        ASSERT_TRUE(KeyEventFor(key, event));
+        typed.push_back([event](HostInput& input) { input.KeyDown(event); });
+        typed.push_back([event](HostInput& input) { input.KeyUp(event.usage); });
+    }
+    host.QueueBatch(std::move(typed));
+    program.MainLoopPass();
+    ASSERT_EQ(screen.PendingKeys(), 6u) << "the keys were not typed ahead";
+    for (int pass = 0; pass < 5; ++pass) program.MainLoopPass();
+    EXPECT_EQ(program.Mixer().State().greenValue, 5 * 256);
+    EXPECT_TRUE(host.clipboard.empty()) << "copied before the program read Ctrl+C";
+    program.MainLoopPass();
+    EXPECT_EQ(host.clipboard, std::vector<std::string>{"#001400"});
+    EXPECT_EQ(program.Mixer().State().greenValue, 5 * 256) << "Ctrl+C is no command";
+}
+
 TEST(MainLoopTest, StartUpRunsUntilTheEKey) {
     HeadlessScreen screen;
     NoMouseDriver noMouse;
@@ -185,7 +238,7 @@ TEST(MainLoopPropertyTest, PaletteAndReadoutFollowAModelOfTheLevels) {
     NoMouseDriver noMouse;
     Program program(screen, noMouse);
     program.StartUpBeforeMainLoop();
-    screen.SetClock(3600.0, 0.02);
+    screen.SetClock(3600.0);
 
     const std::vector<std::string> keys{std::string("\0H", 2),
                                         std::string("\0P", 2),

@@ -21,7 +21,7 @@ class PointerTest : public ::testing::Test {
 protected:
     PointerTest() {
         program.StartUpBeforeMainLoop();
-        screen.SetClock(7200.0, 0.02);
+        screen.SetClock(7200.0);
         SetLevels(20, 30, 40, "R");
     }
 

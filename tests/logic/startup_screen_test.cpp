@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
 // SPDX-License-Identifier: MIT
-// Start-up and the screen it draws: the call order, and the picture pixel by pixel.
+// Start-up and the screen it draws: the calls that matter, and the picture pixel by pixel.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,86 +21,43 @@
 namespace tvq {
 namespace {
 
-using ::testing::ElementsAreArray;
+using ::testing::ElementsAre;
 using testing::PaletteLine;
-using testing::TextAttributeLine;
-using testing::WriteTextLine;
 
-std::string Box(int x1, int y1, int x2, int y2) {
-    return "DrawBox(" + std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) +
-           "," + std::to_string(y2) + ",15)";
-}
-std::string Fill(int x1, int y1, int x2, int y2, int attribute) {
-    return "FillBox(" + std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) +
-           "," + std::to_string(y2) + "," + std::to_string(attribute) + ")";
-}
-std::string Seed(int x, int y) {
-    return "BorderFill(" + std::to_string(x) + "," + std::to_string(y) + ",12,15)";
-}
-
-// DrawScreen's calls, written out in full.
-std::vector<std::string> ExpectedDrawScreenTrace() {
-    return {
-        TextAttributeLine(14),
-        WriteTextLine(2, 26, "T E L V A R D I Q U O S M E N A"),
-        WriteTextLine(4, 1, "   v       v       v"),
-        WriteTextLine(25, 1, "   ^       ^       ^"),
-        WriteTextLine(26, 1, "    BLUE    GREEN    RED"),
-        WriteTextLine(28, 1, "     00       00      00"),
-        Box(19, 61, 83, 381),
-        Box(19, 42, 36, 396),
-        Fill(37, 62, 82, 380, 9),
-        Box(83, 61, 147, 381),
-        Box(83, 42, 100, 396),
-        Fill(101, 62, 146, 380, 10),
-        Box(147, 61, 211, 381),
-        Box(147, 42, 164, 396),
-        Fill(165, 62, 210, 380, 11),
-        Box(280, 61, 600, 381),
-        TextAttributeLine(15),
-        WriteTextLine(10, 45, "       MAGENTA"),
-        WriteTextLine(11, 45,
-                      "  \xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF"),
-        WriteTextLine(12, 45, "BLUE    GREEN    RED"),
-        WriteTextLine(13, 45,
-                      "  \xC3\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xB4"),
-        WriteTextLine(14, 45, "  \xB3 CYAN  \xB3 YELLOW\xB3"),
-        WriteTextLine(15, 45,
-                      "  \xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9"),
-        WriteTextLine(16, 45, "     BLACK/WHITE"),
-        Seed(418, 150),
-        Seed(458, 150),
-        Seed(355, 180),
-        Seed(355, 185),
-        Seed(427, 180),
-        Seed(492, 180),
-        Seed(507, 182),
-        Seed(403, 214),
-        Seed(482, 214),
-        Seed(395, 244),
-        Seed(395, 249),
-        Seed(410, 245),
-        Seed(430, 226),
-        Seed(438, 226),
-        Seed(281, 62),
-        WriteTextLine(27, 39, "RESET  COLORS        EXIT TO DOS"),
-        Box(280, 404, 600, 437),
-        "DrawLine(440,404,440,437,15)",
-    };
-}
-
-TEST(StartUpTraceTest, IssuesItsCallsInTheDocumentedOrder) {
+// Start-up as the program's calls show it: what must come first, what must not happen, and
+// the picture it leaves; the drawing itself is judged by the picture, not call by call.
+TEST(StartUpTraceTest, SetsTheModeAndPaletteBeforeDrawingAndNeitherWaitsNorBeeps) {
     RecordingScreen screen;
     NoMouseDriver noMouse;
     Program program(screen, noMouse);
     program.StartUpBeforeMainLoop();
+    const std::vector<std::string>& calls = screen.Calls();
 
-    std::vector<std::string> expected{
-        "ClearScreen()",   "SetGraphicsMode()", PaletteLine(0, 48 * 65536), PaletteLine(4, 48),
-        PaletteLine(9, 0), PaletteLine(10, 0),  PaletteLine(11, 0),         PaletteLine(12, 0),
-    };
-    for (const std::string& line : ExpectedDrawScreenTrace()) expected.push_back(line);
-    EXPECT_THAT(screen.Calls(), ElementsAreArray(expected));
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "ClearScreen()");
+    EXPECT_EQ(calls[1], "SetGraphicsMode()");
+    // The palette, background to mix, is programmed before anything is drawn and never again:
+    // every later change of colour is a palette change alone.
+    std::vector<std::string> palette;
+    std::size_t firstDrawing = calls.size();
+    for (std::size_t i = 2; i < calls.size(); ++i) {
+        const std::string name = calls[i].substr(0, calls[i].find('('));
+        if (name == "SetPaletteEntry") {
+            EXPECT_LT(i, firstDrawing) << calls[i] << " after the drawing began";
+            palette.push_back(calls[i]);
+        } else if (firstDrawing == calls.size()) {
+            firstDrawing = i;
+        }
+        for (const char* never : {"ClearScreen", "SetGraphicsMode", "PollKey", "Beep",
+                                  "SecondsSinceMidnight", "EndProgram"}) {
+            EXPECT_NE(name, never) << "call " << i << " of start-up";
+        }
+    }
+    EXPECT_THAT(palette,
+                ElementsAre(PaletteLine(0, 48 * 65536), PaletteLine(4, 48), PaletteLine(9, 0),
+                            PaletteLine(10, 0), PaletteLine(11, 0), PaletteLine(12, 0)));
+    EXPECT_LT(firstDrawing, calls.size()) << "nothing was drawn";
+    EXPECT_TRUE(MatchesGolden(screen.Screen(), "startup_screen"));
     EXPECT_EQ(program.Mixer().State().selectedChannel, "R");
     EXPECT_EQ(program.MouseServices().mousePresent, 0);
 }

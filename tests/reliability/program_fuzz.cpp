@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -97,9 +99,27 @@ public:
         HeadlessScreen::BorderFill(x, y, paintAttribute, borderAttribute);
     }
 
+    // The random run feeds the program key strings no keyboard types and moves the clock
+    // anywhere in the day, so it answers the key polls and clock reads itself: the oldest
+    // queued key, or ""; a clock that advances by a step on every read.
+    std::string PollKey() override {
+        if (keys.empty()) return {};
+        std::string key = std::move(keys.front());
+        keys.pop_front();
+        return key;
+    }
+    float SecondsSinceMidnight() override {
+        const double now = clock_s;
+        clock_s = std::fmod(clock_s + clockStep_s, 86400.0);
+        return static_cast<float>(now);
+    }
+
     bool started = false;
     bool drew = false;
     std::string violation;
+    std::deque<std::string> keys;
+    double clock_s = 0.0;
+    double clockStep_s = 0.01;
 
 private:
     void Unexpected(const std::string& call) {
@@ -289,11 +309,12 @@ std::string ProgramFuzzer::Step(const Event& event) {
     ++stats_.events;
 
     if (event.setClock) {
-        screen.SetClock(event.clock_s, event.clockStep_s);
+        screen.clock_s = event.clock_s;
+        screen.clockStep_s = event.clockStep_s;
         if (event.clock_s > 86398.8) ++stats_.midnightPauses;
     }
     run.driver.Press(event.buttons, event.x, event.y);
-    if (!event.key.empty()) screen.QueueKey(event.key);
+    if (!event.key.empty()) screen.keys.push_back(event.key);
     screen.drew = false;
 
     const std::uint64_t beepsBefore = model.beeps;
@@ -315,7 +336,7 @@ std::string ProgramFuzzer::Step(const Event& event) {
         return std::string(ended ? "the program ended" : "the program did not end") + where;
     }
     if (ended) {
-        if (screen.Scripted().exitStatus != 0)
+        if (screen.Simulated().exitStatus != 0)
             return "the program ended with a non-zero status" + where;
         if (std::string failure = CheckWholeScreen(); !failure.empty()) return failure + where;
         run_ = std::make_unique<Run>();
@@ -323,7 +344,7 @@ std::string ProgramFuzzer::Step(const Event& event) {
         return {};
     }
     if (!screen.violation.empty()) return screen.violation + where;
-    if (screen.PendingKeys() != 0) return "the key was not taken" + where;
+    if (!screen.keys.empty()) return "the key was not taken" + where;
 
     // The colour state and the palette mirror the model.
     const MixState& state = run.program.Mixer().State();

@@ -334,6 +334,20 @@ TEST_F(WindowsProgram, CtrlCPutsTheMixOnTheClipboard) {
     EXPECT_EQ(clipboard, "#000400");
 }
 
+TEST_F(WindowsProgram, CtrlCTypedAheadCopiesTheMixTheKeysBeforeItMade) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // Faster than the program's 0.1 s step: Ctrl+C waits behind the five steps (green 5).
+    g_server->Xdotool({"key", "--delay", "10", "g", "Up", "Up", "Up", "Up", "Up", "ctrl+c"});
+    std::string clipboard;
+    WaitUntil(
+        [&] {
+            clipboard = g_server->Run({"xclip", "-o", "-selection", "clipboard"});
+            return clipboard == "#001400";
+        },
+        5.0);
+    EXPECT_EQ(clipboard, "#001400");
+}
+
 // What the installer puts in the program's folder, besides the uninstaller.
 const std::vector<std::string> kInstalledFiles = {"telvardiquosmena.exe", "README.txt",
                                                   "LICENSE.txt", "NOTICES.txt"};
