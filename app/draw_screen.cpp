@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/draw_screen.h"
 
-#include <cstddef>
 #include <string>
 
 #include "color/mix_state.h"
@@ -18,6 +17,12 @@ constexpr int DiagramX(int dx) {
 }
 constexpr int DiagramY(int dy) {
     return (kDiagramRow - 1) * kCellHeight + dy;
+}
+
+// A line from column 1 with `text` at each meter's column `at`.
+std::string MeterLine(int MeterPlace::*at, std::string_view text) {
+    return TextLine(
+        1, {{kMeterPlaces[0].*at, text}, {kMeterPlaces[1].*at, text}, {kMeterPlaces[2].*at, text}});
 }
 
 }  // namespace
@@ -39,16 +44,6 @@ const std::array<FillSeed, 15> kDiagramFillSeeds{{
     {DiagramX(86), DiagramY(82)},       // the compartment around "YELLOW"
     {kSwatchLeft + 1, kSwatchTop + 1},  // the swatch, from its top-left inner corner
 }};
-
-namespace {
-
-// A line from column 1 with `text` at each meter's column `at`.
-std::string MeterLine(int MeterPlace::*at, std::string_view text) {
-    return TextLine(
-        1, {{kMeterPlaces[0].*at, text}, {kMeterPlaces[1].*at, text}, {kMeterPlaces[2].*at, text}});
-}
-
-}  // namespace
 
 void DrawScreenTexts(GraphicsScreen& screen) {
     screen.SetTextAttribute(ATTR_TEXT);

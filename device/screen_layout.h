@@ -2,11 +2,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Beside graphics_screen.h because both sides use it: the program draws and hit-tests by it,
-// and the machine reads the screen by it, and neither side may include the other.
+// Beside graphics_screen.h, as both sides' contract: the program draws, the machine reads.
 
 #include <array>
-#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -37,9 +35,6 @@ inline constexpr std::array<MeterPlace, kMeterCount> kMeterPlaces{{
     {83, 12, 13, "GREEN", 15},
     {147, 20, 22, "RED", 23},
 }};
-constexpr const MeterPlace& PlaceOf(Meter meter) {
-    return kMeterPlaces[static_cast<std::size_t>(meter)];
-}
 
 constexpr int kMeterWidth = 64;  // from the frame's left edge to its right edge
 constexpr int kMeterTop = 61;
