@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/draw_screen.h"
 
-#include <cstddef>
 #include <string>
 
 #include "color/mix_state.h"
@@ -19,6 +18,20 @@ constexpr int DiagramX(int dx) {
 constexpr int DiagramY(int dy) {
     return (kDiagramRow - 1) * kCellHeight + dy;
 }
+
+// A row with `text` at each meter's column `at`.
+constexpr TextRow MeterRow(int MeterPlace::*at, std::string_view text) {
+    TextRow row;
+    for (const MeterPlace& meter : kMeterPlaces) row.Put(meter.*at, text);
+    return row;
+}
+constexpr TextRow kArrowsDown = MeterRow(&MeterPlace::arrowColumn, "v");
+constexpr TextRow kArrowsUp = MeterRow(&MeterPlace::arrowColumn, "^");
+constexpr TextRow kCaptions = [] {
+    TextRow row;
+    for (const MeterPlace& meter : kMeterPlaces) row.Put(meter.captionColumn, meter.caption);
+    return row;
+}();
 
 }  // namespace
 
@@ -40,27 +53,16 @@ const std::array<FillSeed, 15> kDiagramFillSeeds{{
     {kSwatchLeft + 1, kSwatchTop + 1},  // the swatch, from its top-left inner corner
 }};
 
-namespace {
-
-// A line from column 1 with `text` at each meter's column `at`.
-std::string MeterLine(int MeterPlace::*at, std::string_view text) {
-    return TextLine(
-        1, {{kMeterPlaces[0].*at, text}, {kMeterPlaces[1].*at, text}, {kMeterPlaces[2].*at, text}});
-}
-
-}  // namespace
-
 void DrawScreenTexts(GraphicsScreen& screen) {
     screen.SetTextAttribute(ATTR_TEXT);
     screen.WriteText(kHeadingRow, kHeadingColumn, "T E L V A R D I Q U O S M E N A");
-    screen.WriteText(kArrowDownRow, 1, MeterLine(&MeterPlace::arrowColumn, "v"));
-    screen.WriteText(kArrowUpRow, 1, MeterLine(&MeterPlace::arrowColumn, "^"));
-    screen.WriteText(kCaptionRow, 1,
-                     TextLine(1, {{kMeterPlaces[0].captionColumn, kMeterPlaces[0].caption},
-                                  {kMeterPlaces[1].captionColumn, kMeterPlaces[1].caption},
-                                  {kMeterPlaces[2].captionColumn, kMeterPlaces[2].caption}}));
+    screen.WriteText(kArrowDownRow, 1, kArrowsDown.From(1));
+    screen.WriteText(kArrowUpRow, 1, kArrowsUp.From(1));
+    screen.WriteText(kCaptionRow, 1, kCaptions.From(1));
     // The readout of a mix of nothing, as the line of the whole row.
-    screen.WriteText(kReadoutRow, 1, TextLine(1, {{kReadoutColumn, ReadoutText(MixState{})}}));
+    TextRow readout;
+    readout.Put(kReadoutColumn, ReadoutText(MixState{}));
+    screen.WriteText(kReadoutRow, 1, readout.From(1));
 }
 
 void DrawMeterColumns(GraphicsScreen& screen) {

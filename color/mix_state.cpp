@@ -37,9 +37,11 @@ std::string ReadoutText(const MixState& state) {
     const auto blue = static_cast<std::int32_t>(std::nearbyint(state.blueValue / 65536.0));
     const auto green = static_cast<std::int32_t>(std::nearbyint(state.greenValue / 256.0));
     const std::int32_t red = state.redValue;
-    return TextLine(kReadoutColumn, {{kMeterPlaces[0].readoutColumn, TwoDigitHex(blue)},
-                                     {kMeterPlaces[1].readoutColumn, TwoDigitHex(green)},
-                                     {kMeterPlaces[2].readoutColumn, TwoDigitHex(red)}});
+    TextRow row;
+    row.Put(kMeterPlaces[0].readoutColumn, TwoDigitHex(blue));
+    row.Put(kMeterPlaces[1].readoutColumn, TwoDigitHex(green));
+    row.Put(kMeterPlaces[2].readoutColumn, TwoDigitHex(red));
+    return std::string(row.From(kReadoutColumn));
 }
 
 void ColorMixer::InitMixState() {

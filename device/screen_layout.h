@@ -2,13 +2,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Beside graphics_screen.h because both sides use it: the program draws and hit-tests by it,
-// and the machine reads the screen by it, and neither side may include the other.
+// Beside graphics_screen.h, as both sides' contract: the program draws, the machine reads.
 
 #include <array>
 #include <cstddef>
-#include <initializer_list>
-#include <string>
 #include <string_view>
 
 #include "device/graphics_screen.h"
@@ -37,9 +34,6 @@ inline constexpr std::array<MeterPlace, kMeterCount> kMeterPlaces{{
     {83, 12, 13, "GREEN", 15},
     {147, 20, 22, "RED", 23},
 }};
-constexpr const MeterPlace& PlaceOf(Meter meter) {
-    return kMeterPlaces[static_cast<std::size_t>(meter)];
-}
 
 constexpr int kMeterWidth = 64;  // from the frame's left edge to its right edge
 constexpr int kMeterTop = 61;
@@ -83,20 +77,22 @@ static_assert(kMeterPlaces[0].frameLeft + kMeterWidth == kMeterPlaces[1].frameLe
 static_assert((kMeterBottom - kMeterTop) == 64 * kLevelRowHeight,
               "the frame holds 64 levels of five rows");
 
-// A text field at a column of a line.
-struct TextField {
-    int column = 0;
-    std::string_view text{};
-};
-// One line from `firstColumn` holding each field at its column, spaces between; fields come
-// left to right and do not overlap.
-inline std::string TextLine(int firstColumn, std::initializer_list<TextField> fields) {
-    std::string line;
-    for (const TextField& field : fields) {
-        while (static_cast<int>(line.size()) < field.column - firstColumn) line.push_back(' ');
-        for (const char c : field.text) line.push_back(c);
+// One row of text cells being filled from column 1: each Put places its text at its column,
+// after spaces; texts come left to right and do not overlap. Usable at compile time.
+class TextRow {
+public:
+    constexpr void Put(int column, std::string_view text) {
+        while (length_ < column - 1) cells_[static_cast<std::size_t>(length_++)] = ' ';
+        for (const char c : text) cells_[static_cast<std::size_t>(length_++)] = c;
     }
-    return line;
-}
+    // From `column` to the last text put.
+    constexpr std::string_view From(int column) const {
+        return {cells_.data() + (column - 1), static_cast<std::size_t>(length_ - (column - 1))};
+    }
+
+private:
+    std::array<char, kTextColumns> cells_{};
+    int length_ = 0;
+};
 
 }  // namespace tvq

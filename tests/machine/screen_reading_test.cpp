@@ -174,11 +174,7 @@ protected:
 };
 
 PcKeyEvent Key(int usage, char32_t symbol, unsigned modifiers) {
-    PcKeyEvent key;
-    key.usage = usage;
-    key.symbol = symbol;
-    key.modifiers = modifiers;
-    return key;
+    return {.usage = usage, .symbol = symbol, .modifiers = modifiers};
 }
 
 constexpr int kUsageC = usage::kA + 2;
