@@ -54,7 +54,10 @@ bool HeadlessHost::HasLine() const {
 void HeadlessHost::RunCommands(HostInput& input) {
     while (hold_ == Hold::kNone && Now_ms() >= waitUntil_ms_) {
         if (!HasLine()) {
-            if (inputEnded_) hold_ = Hold::kEnd;
+            if (inputEnded_) {
+                ReportButtons(input, buttons_, 0);
+                hold_ = Hold::kEnd;
+            }
             return;
         }
         const std::size_t end = pending_.find('\n');
@@ -81,6 +84,7 @@ void HeadlessHost::RunCommands(HostInput& input) {
             case HeadlessCommand::Kind::kShot:
                 hold_ = Hold::kShot;
                 shotFile_ = command.file;
+                heldShot_ms_ = Now_ms() + kHeldShot_ms;
                 break;
             case HeadlessCommand::Kind::kInvalid:
                 std::fprintf(errors_, "%s: %s\n", kProgramName, command.error.c_str());
@@ -92,6 +96,10 @@ void HeadlessHost::RunCommands(HostInput& input) {
 
 void HeadlessHost::PumpEvents(HostInput& input) {
     if (endNow_) input.CloseRequested();
+    if (hold_ == Hold::kShot && buttons_ != 0 && Now_ms() >= heldShot_ms_) {
+        WriteShot();
+        hold_ = Hold::kNone;
+    }
     if (hold_ == Hold::kNone && !HasLine()) ReadInput(0);
     RunCommands(input);
 }
@@ -106,10 +114,12 @@ void HeadlessHost::WaitForEvents(int timeout_ms) {
     }
     const std::uint64_t now_ms = Now_ms();
     int wait_ms = timeout_ms;
-    if (waitUntil_ms_ > now_ms) {
-        const auto left_ms = static_cast<int>(waitUntil_ms_ - now_ms);
+    const auto bound = [&](std::uint64_t until_ms) {
+        const int left_ms = until_ms > now_ms ? static_cast<int>(until_ms - now_ms) : 0;
         wait_ms = wait_ms == kNoWaitLimit ? left_ms : std::min(wait_ms, left_ms);
-    }
+    };
+    if (waitUntil_ms_ > now_ms) bound(waitUntil_ms_);
+    if (hold_ == Hold::kShot && buttons_ != 0) bound(heldShot_ms_);
     if (hold_ != Hold::kNone || waitUntil_ms_ > now_ms) {
         // Nothing is read until the hold or the wait is over.
         Sleep(wait_ms);

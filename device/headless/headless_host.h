@@ -15,11 +15,14 @@ namespace tvq {
 // headless_commands.h), and what a desktop would show beside the picture goes out as lines:
 // "title TEXT", "clipboard TEXT", "beep". It runs on real time, like the desktop.
 //
-// Commands run in order as soon as they are read, so keys arrive as fast as a person who
-// types ahead; "wait MS" holds the rest back for MS ms. "shot FILE" and the end of input each
-// wait until the program has taken every key before them and waits for more (the machine's
-// idle wait with nothing falling due): then the shot shows the picture as presented, pointer
-// arrow included, and the end of input ends the program as E does.
+// Commands run in order from the program's first wait for input (its start-up done), each as
+// soon as it is read, so keys arrive as fast as a person who types ahead; "wait MS" holds the
+// rest back for MS ms. "shot FILE" waits until the program has taken every key before it and
+// waits for more (the machine's idle wait with nothing falling due), then writes the picture
+// as presented, pointer arrow included; while the left button is held the program repeats its
+// command and never waits idle, so the shot is the picture presented kHeldShot_ms after the
+// line. The end of input lets go of the button and, once the program waits idle, ends it as E
+// does.
 class HeadlessHost final : public Host {
 public:
     // `input` is read, never closed; lines go to `output`, complaints to `errors`. Shots are
@@ -46,11 +49,14 @@ private:
     // What the next command waits for before it runs.
     enum class Hold {
         kNone,
-        kShot,  // the shot in `shotFile_`, at the program's next idle wait
-        kEnd,   // the end of input, at the program's next idle wait
+        kStart,  // the program's first idle wait: start-up is over (the mouse driver reset)
+        kShot,   // the shot in `shotFile_`, at the program's next idle wait
+        kEnd,    // the end of input, at the program's next idle wait
     };
     // The pace of a display, so the machine presents as it does for one.
     static constexpr int kFrameInterval_ms = 16;
+    // Long enough for a pass of the program's and a present (a frame) after it.
+    static constexpr int kHeldShot_ms = 100;
 
     // Reads what waits on the input within `timeout_ms` (kNoWaitLimit: until something does).
     void ReadInput(int timeout_ms);
@@ -65,8 +71,9 @@ private:
     int shotScale_ = 1;
     std::string pending_{};  // read, not yet run
     bool inputEnded_ = false;
-    Hold hold_ = Hold::kNone;
+    Hold hold_ = Hold::kStart;
     std::string shotFile_{};
+    std::uint64_t heldShot_ms_ = 0;  // when a shot with the button held is taken
     std::uint64_t waitUntil_ms_ = 0;
     bool endNow_ = false;
     int buttons_ = 0;

@@ -181,6 +181,15 @@ TEST_F(HeadlessProgram, ThePointerPressesAndLetsGo) {
     EXPECT_EQ(At(shot, 400, 100), Rgb(MakePaletteColor(0, 0, 32)));
 }
 
+// While a button is held the program repeats its command and never waits idle: the shot and
+// the end of input must not wait for that.
+TEST_F(HeadlessProgram, AHeldButtonNeitherHoldsTheShotNorTheEnd) {
+    const ScriptRun run = RunScript("click 25 221\nwait 300\nshot " + Path("held.png") + "\n");
+    EXPECT_TRUE(EndedWell(run)) << run.errors;
+    EXPECT_LT(run.seconds, 5.0);
+    EXPECT_EQ(ShownLevel(AsPicture(Shot(Path("held.png"))), 6), 32);
+}
+
 TEST_F(HeadlessProgram, AWrongLineIsNamedOnceAndTheRunGoesOn) {
     const ScriptRun run = RunScript(
         "# a comment, then a blank line\n\nfrobnicate\nclick 640 0\nwait soon\nshot\n"
