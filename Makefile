@@ -31,8 +31,9 @@ PREFIX ?= /usr/local
 install: run-build
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
+# The package's modes come from the umask: 022, as dpkg-buildpackage sets it.
 package: run-build
-	@cmake --build $(BUILD_DIR) --target package
+	@umask 022 && cmake --build $(BUILD_DIR) --target package
 
 # Everything: the program, its tests and benchmarks, the page; then every test.
 test:
