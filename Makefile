@@ -11,7 +11,7 @@ HEADLESS_DIR := build-headless
 WEB_DIR := build-web
 
 .PHONY: all run test check asan fuzz fuzz-bytes bench format format-check clean web web-run web-bench web-storm \
-        install package native-generators windows windows-package
+        install package native-generators windows windows-package release reproducible-check
 
 all: run-build
 
@@ -32,8 +32,20 @@ PREFIX ?= /usr/local
 install: run-build
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
+# The package's modes come from the umask: 022, as dpkg-buildpackage sets it.
 package: run-build
-	@cmake --build $(BUILD_DIR) --target package
+	@umask 022 && cmake --build $(BUILD_DIR) --target package
+
+# Every artefact of a release into dist/ with SHA256SUMS (scripts/release): the .deb, the
+# Windows .zip and installer, the site and the sources as archives.
+release:
+	@scripts/install-deps release
+	@JOBS=$(JOBS) scripts/release dist
+
+# Two release builds of the last commit in two folders, compared file by file.
+reproducible-check:
+	@scripts/install-deps release
+	@JOBS=$(JOBS) scripts/reproducible-check
 
 # Everything: the program, its tests and benchmarks, the page; then every test.
 test:
@@ -157,4 +169,4 @@ format-check:
 	@git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run -Werror
 
 clean:
-	@rm -rf $(BUILD_DIR) $(HEADLESS_DIR) build-asan build-asan-headless build-debug build-fuzz build-libfuzzer $(WEB_DIR) $(WINDOWS_DIR)
+	@rm -rf $(BUILD_DIR) $(HEADLESS_DIR) build-asan build-asan-headless build-debug build-fuzz build-libfuzzer $(WEB_DIR) $(WINDOWS_DIR) dist

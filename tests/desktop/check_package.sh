@@ -4,7 +4,8 @@
 # check_package.sh <build-dir> <scratch-dir> <expected-list> <version>: the Debian package
 # holds exactly the listed files under /usr, depends on the libraries the program links
 # (SDL2 and libc, found by shlibdeps; no -dev package), and names its maintainer, its
-# description and the recommended Wayland decorations plugin; lintian finds no error.
+# description and the recommended Wayland decorations plugin; its copyright file carries the
+# licence and the font's notice; lintian, pedantic, finds no error and no warning.
 set -euo pipefail
 build=$1 scratch=$2 expected=$3 version=$4
 rm -rf "$scratch"
@@ -31,6 +32,14 @@ if grep -q -- '-dev' <<<"$depends"; then echo "Depends names a -dev package"; fa
 [ "$(field Description | wc -l)" -ge 2 ] || { echo "no long Description"; fail=1; }
 [ "$(field Version)" = "$version" ] || { echo "Version: $(field Version)"; fail=1; }
 
-# lintian: no error; its warnings are printed (ctest shows them with --output-on-failure or -V).
-if ! lintian --fail-on error "$deb" 2>/dev/null; then echo "lintian found errors"; fail=1; fi
+copyright="$scratch/root/usr/share/doc/telvardiquosmena/copyright"
+grep -q '^License: Expat$' "$copyright" || { echo "the copyright file names no Expat licence"; fail=1; }
+grep -q 'u_vga16.bdf' "$copyright" || { echo "the copyright file lacks the font's notice"; fail=1; }
+
+# lintian with every tag shown (ctest prints them with --output-on-failure or -V): no error,
+# no warning and no pedantic finding; information is only printed.
+if ! lintian -EvIL +pedantic --fail-on error,warning,pedantic "$deb" 2>/dev/null; then
+  echo "lintian found errors, warnings or pedantic findings"
+  fail=1
+fi
 exit $fail
