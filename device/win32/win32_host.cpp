@@ -28,6 +28,11 @@ constexpr DWORD kExStyle = 0;
 // The raised timer resolution outlives the pause's last sleep by this much, so that a pause
 // raises it once rather than once a sleep.
 constexpr std::uint64_t kPeriodHold_ms = 50;
+// Titles follow one another at least this far apart; the last one always arrives. Under Wine
+// every title change makes Xlib look for X resources on disk (about ten file opens a held
+// key's step), which cost a held key more than all else it does.
+constexpr std::uint64_t kTitleInterval_ms = 250;
+constexpr UINT_PTR kTitleTimer = 1;
 
 HWND Hwnd(void* window) {
     return static_cast<HWND>(window);
@@ -303,6 +308,12 @@ std::intptr_t Win32Host::HandleMessage(unsigned message, std::uintptr_t wParam,
         case WM_DPICHANGED:
             Fit(reinterpret_cast<const RECT*>(lParam));
             return 0;
+        case WM_TIMER:
+            if (wParam == kTitleTimer) {
+                ShowTitle();
+                return 0;
+            }
+            break;
         case WM_CLOSE:
             closeRequested_ = true;
             return 0;
@@ -589,8 +600,26 @@ void Win32Host::HideCursor() {
     }
 }
 
+// A title too soon after the last waits for a timer, whose message wakes any wait.
 void Win32Host::SetTitle(std::string_view title) {
-    if (window_ != nullptr) SetWindowTextW(Hwnd(window_), Widen(title).c_str());
+    title_ = Widen(title);
+    if (window_ == nullptr || titlePending_) return;
+    const std::uint64_t now_ms = Now_ms();
+    if (lastTitle_ms_ == 0 || now_ms >= lastTitle_ms_ + kTitleInterval_ms) {
+        ShowTitle();
+        return;
+    }
+    titlePending_ =
+        SetTimer(Hwnd(window_), kTitleTimer,
+                 static_cast<UINT>(lastTitle_ms_ + kTitleInterval_ms - now_ms), nullptr) != 0;
+    if (!titlePending_) ShowTitle();
+}
+
+void Win32Host::ShowTitle() {
+    if (titlePending_ && window_ != nullptr) KillTimer(Hwnd(window_), kTitleTimer);
+    titlePending_ = false;
+    lastTitle_ms_ = std::max<std::uint64_t>(1, Now_ms());
+    if (window_ != nullptr) SetWindowTextW(Hwnd(window_), title_.c_str());
 }
 
 void Win32Host::CopyToClipboard(std::string_view text) {

@@ -66,6 +66,7 @@ private:
     // Button changes seen while no pump was under way, handed on at the next.
     void ReportPendingButtons(HostInput& input);
     void Shutdown();
+    void ShowTitle();
 
     void* window_ = nullptr;        // HWND
     void* highResTimer_ = nullptr;  // a waitable timer of 1 ms accuracy, where Windows has one
@@ -93,6 +94,10 @@ private:
     // A raised system timer resolution, for the pause's short sleeps only.
     bool periodRaised_ = false;
     std::uint64_t lastSleep_ms_ = 0;
+    // The title waiting for its turn (SetTitle), and when the window last got one.
+    std::wstring title_{};
+    bool titlePending_ = false;
+    std::uint64_t lastTitle_ms_ = 0;
     std::vector<std::uint32_t> frame_ =
         std::vector<std::uint32_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
     WaveBeeper beeper_{};
