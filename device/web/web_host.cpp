@@ -12,8 +12,15 @@
 #include <string>
 
 #include "device/machine/beep_tone.h"
+#include "device/machine/viewport.h"
 #include "device/web/web_events.h"
 #include "device/web/web_keys.h"
+
+// The page places the picture by the one fit rule of every host (web_page.js asks for the
+// picture's width in device pixels).
+extern "C" EMSCRIPTEN_KEEPALIVE int tvq_fit_width(int width, int height) {
+    return tvq::FitPicture(width, height).w;
+}
 
 // The page's side of each call is in web_page.js (Module.tvq).
 // clang-format off

@@ -63,24 +63,19 @@ function tvqPage() {
     if (document.activeElement !== canvas) canvas.focus({ preventScroll: true });
   }
 
-  // The picture's place: the largest whole scale in device pixels when it takes at least
-  // 85 % of the room's limiting side, else the largest 4:3 fit in whole device pixels (still
-  // nearest-neighbour). Edges fall on whole device pixels, so every screen pixel shows as a
-  // sharp block.
+  // The picture's place in device pixels, by the program's own fit rule (FitPicture, which
+  // web_host.cpp hands out as the picture's width): edges fall on whole device pixels, so
+  // every screen pixel shows as a sharp block. The program's code answers once it runs.
+  var fitWidth = null;
   function fit() {
+    if (!fitWidth) return;
     var ratio = window.devicePixelRatio || 1;
     var box = stage.getBoundingClientRect();
     var left = Math.ceil(box.left * ratio);
     var top = Math.ceil(box.top * ratio);
     var w = Math.floor(box.right * ratio) - left;
     var h = Math.floor(box.bottom * ratio) - top;
-    var most = Math.min(w / 640, h / 480);
-    var whole = Math.floor(most);
-    var pw = 640 * whole;
-    if (whole < 1 || whole < 0.85 * most) {
-      pw = Math.max(4, Math.min(w, Math.floor((h * 4) / 3)));
-      pw -= pw % 4;
-    }
+    var pw = Math.max(4, fitWidth(w, h));
     // A transform from the viewport's corner, not left/top/width/height inside the stage:
     // layout rounds lengths to 1/64 of a CSS pixel and snaps a box's offset, which misses
     // whole device pixels at ratios such as 2.625 and smooths the picture's edges.
@@ -407,6 +402,8 @@ function tvqPage() {
       if (!context) return 0;
       K = numbers;
       opened = true;
+      fitWidth = _tvq_fit_width;
+      refit();
       return 1;
     },
     next: function (numbers, code, codeSize, key, keySize) {

@@ -28,6 +28,11 @@ constexpr DWORD kExStyle = 0;
 // The raised timer resolution outlives the pause's last sleep by this much, so that a pause
 // raises it once rather than once a sleep.
 constexpr std::uint64_t kPeriodHold_ms = 50;
+// Titles follow one another at least this far apart; the last one always arrives. Under Wine
+// every title change makes Xlib look for X resources on disk (about ten file opens a held
+// key's step), which cost a held key more than all else it does.
+constexpr std::uint64_t kTitleInterval_ms = 250;
+constexpr UINT_PTR kTitleTimer = 1;
 
 HWND Hwnd(void* window) {
     return static_cast<HWND>(window);
@@ -68,7 +73,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-Win32Host::Win32Host() {
+Win32Host::Win32Host(const StartOptions& options) : options_(options) {
     LARGE_INTEGER frequency{};
     QueryPerformanceFrequency(&frequency);
     counterFrequency_hz_ = std::max<std::int64_t>(1, frequency.QuadPart);
@@ -112,6 +117,8 @@ bool Win32Host::Open(std::string& error) {
     }
     window_ = window;
     Fit(nullptr);
+    // Full screen before the first show: never a window first.
+    if (options_.mode == WindowMode::kFullScreen) SetFullScreen(true);
     DEVMODEW mode{};
     mode.dmSize = sizeof mode;
     if (EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode) != 0 &&
@@ -138,7 +145,8 @@ void Win32Host::Fit(const void* suggestedRect) {
     const int workWidth = work.right - work.left;
     const int workHeight = work.bottom - work.top;
     const FrameExtents frame = Frame(GetDpiForWindow(window));
-    const int scale = FramedFitScale(workWidth, workHeight, &frame);
+    int scale = FramedFitScale(workWidth, workHeight, &frame);
+    if (options_.scale > 0) scale = std::min(scale, options_.scale);
     const int width = kScreenWidth * scale + frame.left + frame.right;
     const int height = kScreenHeight * scale + frame.top + frame.bottom;
     int centreX = work.left + workWidth / 2;
@@ -160,7 +168,7 @@ void Win32Host::Paint(void* dcHandle) const {
     GetClientRect(Hwnd(window_), &client);
     const int width = client.right;
     const int height = client.bottom;
-    const PixelRect picture = LetterboxRect(width, height);
+    const PixelRect picture = FitPicture(width, height);
     if (picture.w > 0 && picture.h > 0) {
         BITMAPINFO bitmap{};
         bitmap.bmiHeader.biSize = sizeof bitmap.bmiHeader;
@@ -188,6 +196,7 @@ void Win32Host::Paint(void* dcHandle) const {
 void Win32Host::PumpEvents(HostInput& input) {
     if (redrawPending_) input.RedrawNeeded();
     if (focusLostPending_) input.FocusLost();
+    ReportPendingButtons(input);
     redrawPending_ = false;
     focusLostPending_ = false;
     input_ = &input;
@@ -248,8 +257,12 @@ std::intptr_t Win32Host::HandleMessage(unsigned message, std::uintptr_t wParam,
             return 0;
         case WM_CAPTURECHANGED:
             // Another window took the pointer: the releases will not come here.
-            if (reinterpret_cast<HWND>(lParam) != window && buttons_ != 0 && input_ != nullptr) {
-                ReportButtons(*input_, buttons_, 0);
+            if (reinterpret_cast<HWND>(lParam) != window) {
+                if (input_ != nullptr) {
+                    ReportButtons(*input_, buttons_, 0);
+                } else if (buttons_ != 0 || pendingButtons_ > 0) {
+                    pendingButtons_ = 0;
+                }
             }
             return 0;
         case WM_SETCURSOR:
@@ -275,16 +288,32 @@ std::intptr_t Win32Host::HandleMessage(unsigned message, std::uintptr_t wParam,
             return 0;
         }
         case WM_GETMINMAXINFO: {
-            // A quarter of the picture at least, so that it stays recognisable.
+            // Scale 1 at least (text and meters break up below it), unless the monitor's work
+            // area is smaller.
+            if (fullScreen_) break;
             const FrameExtents frame = Frame(GetDpiForWindow(window));
             auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-            limits->ptMinTrackSize.x = kScreenWidth / 2 + frame.left + frame.right;
-            limits->ptMinTrackSize.y = kScreenHeight / 2 + frame.top + frame.bottom;
+            MONITORINFO info{};
+            info.cbSize = sizeof info;
+            LONG roomX = kScreenWidth + frame.left + frame.right;
+            LONG roomY = kScreenHeight + frame.top + frame.bottom;
+            if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info) != 0) {
+                roomX = std::min(roomX, info.rcWork.right - info.rcWork.left);
+                roomY = std::min(roomY, info.rcWork.bottom - info.rcWork.top);
+            }
+            limits->ptMinTrackSize.x = roomX;
+            limits->ptMinTrackSize.y = roomY;
             return 0;
         }
         case WM_DPICHANGED:
             Fit(reinterpret_cast<const RECT*>(lParam));
             return 0;
+        case WM_TIMER:
+            if (wParam == kTitleTimer) {
+                ShowTitle();
+                return 0;
+            }
+            break;
         case WM_CLOSE:
             closeRequested_ = true;
             return 0;
@@ -306,10 +335,86 @@ std::intptr_t Win32Host::HandleMessage(unsigned message, std::uintptr_t wParam,
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+bool Win32Host::TakeWindowKey(bool down, unsigned virtualKey, std::intptr_t lParam) {
+    const bool alt = (lParam & (1 << 29)) != 0;
+    const bool others = Down(VK_CONTROL) || Down(VK_SHIFT) || Down(VK_LWIN) || Down(VK_RWIN);
+    std::uint32_t bit = 0;
+    bool toggle = false;
+    if (virtualKey == VK_RETURN && alt && !others) {
+        bit = 1;
+        toggle = true;
+    } else if (virtualKey == VK_F11 && !alt && !others) {
+        bit = 2;
+        toggle = true;
+    } else if (virtualKey == VK_ESCAPE && !alt && !others && fullScreen_) {
+        bit = 4;
+    }
+    // Taken whole: the release too, so the program never sees a key come up it never saw go
+    // down.
+    if (!down) {
+        const bool taken = (takenKeys_ & bit) != 0 && bit != 0;
+        takenKeys_ &= ~bit;
+        return taken;
+    }
+    if (bit == 0) return false;
+    takenKeys_ |= bit;
+    if ((lParam & (1 << 30)) != 0) return true;  // Windows' own repeat
+    SetFullScreen(toggle ? !fullScreen_ : false);
+    return true;
+}
+
+// The standard borderless full screen: a popup over the monitor's whole rectangle, the
+// window's placement kept to go back to.
+void Win32Host::SetFullScreen(bool on) {
+    HWND window = Hwnd(window_);
+    if (window == nullptr || on == fullScreen_) return;
+    if (on) {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (GetWindowPlacement(window, &placement) == 0 ||
+            GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info) == 0) {
+            return;
+        }
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&placement);
+        placement_.assign(bytes, bytes + sizeof placement);
+        windowStyle_ = static_cast<std::uint32_t>(GetWindowLongW(window, GWL_STYLE));
+        fullScreen_ = true;
+        SetWindowLongW(window, GWL_STYLE,
+                       static_cast<LONG>((windowStyle_ & ~WS_OVERLAPPEDWINDOW) | WS_POPUP));
+        const RECT& m = info.rcMonitor;
+        SetWindowPos(window, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
+                     SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    } else {
+        fullScreen_ = false;
+        SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(windowStyle_));
+        if (placement_.size() == sizeof(WINDOWPLACEMENT)) {
+            WINDOWPLACEMENT placement{};
+            std::copy(placement_.begin(), placement_.end(),
+                      reinterpret_cast<unsigned char*>(&placement));
+            // Shown as it is shown now; a window started full screen is not yet shown.
+            placement.showCmd = IsWindowVisible(window) != 0 ? placement.showCmd : SW_HIDE;
+            SetWindowPlacement(window, &placement);
+        }
+        SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    }
+    InvalidateRect(window, nullptr, FALSE);
+    redrawPending_ = true;
+}
+
+void Win32Host::ReportPendingButtons(HostInput& input) {
+    if (pendingButtons_ < 0) return;
+    ReportButtons(input, buttons_, pendingButtons_);
+    pendingButtons_ = -1;
+}
+
 void Win32Host::KeyMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
     if (input_ == nullptr) return;
     const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
     const auto virtualKey = static_cast<UINT>(wParam);
+    if (TakeWindowKey(down, virtualKey, lParam)) return;
     int scanCode = static_cast<int>((lParam >> 16) & 0xFF);
     bool extended = (lParam & (1 << 24)) != 0;
     if (scanCode == 0) {
@@ -386,7 +491,6 @@ void Win32Host::CharMessage(std::uintptr_t wParam) {
 }
 
 void Win32Host::MouseMessage(std::uintptr_t wParam, std::intptr_t lParam) {
-    if (input_ == nullptr) return;
     HWND window = Hwnd(window_);
     RECT client{};
     GetClientRect(window, &client);
@@ -394,13 +498,21 @@ void Win32Host::MouseMessage(std::uintptr_t wParam, std::intptr_t lParam) {
     const int x = static_cast<short>(LOWORD(lParam));
     const int y = static_cast<short>(HIWORD(lParam));
     const ScreenPoint point =
-        WindowToScreen(x, y, client.right, client.bottom, client.right, client.bottom);
-    input_->PointerMoved(point.x, point.y);
+        PictureToScreen(x, y, client.right, client.bottom, client.right, client.bottom,
+                        FitPicture(client.right, client.bottom));
     const int buttons = ((wParam & MK_LBUTTON) != 0 ? 1 : 0) |
                         ((wParam & MK_RBUTTON) != 0 ? 2 : 0) | ((wParam & MK_MBUTTON) != 0 ? 4 : 0);
     // Held buttons keep the pointer ours outside the window, so that the release is seen.
     if (buttons != 0 && GetCapture() != window) SetCapture(window);
     if (buttons == 0 && GetCapture() == window) ReleaseCapture();
+    // Outside a pump (a message sent while the host draws or waits) the change is kept for
+    // the next pump: a lost release would leave a button held.
+    if (input_ == nullptr) {
+        pendingButtons_ = buttons;
+        return;
+    }
+    ReportPendingButtons(*input_);
+    input_->PointerMoved(point.x, point.y);
     ReportButtons(*input_, buttons_, buttons);
 }
 
@@ -488,8 +600,26 @@ void Win32Host::HideCursor() {
     }
 }
 
+// A title too soon after the last waits for a timer, whose message wakes any wait.
 void Win32Host::ShowReading(const ScreenReading& reading) {
-    if (window_ != nullptr) SetWindowTextW(Hwnd(window_), Widen(WindowTitle(reading)).c_str());
+    title_ = Widen(WindowTitle(reading));
+    if (window_ == nullptr || titlePending_) return;
+    const std::uint64_t now_ms = Now_ms();
+    if (lastTitle_ms_ == 0 || now_ms >= lastTitle_ms_ + kTitleInterval_ms) {
+        ShowTitle();
+        return;
+    }
+    titlePending_ =
+        SetTimer(Hwnd(window_), kTitleTimer,
+                 static_cast<UINT>(lastTitle_ms_ + kTitleInterval_ms - now_ms), nullptr) != 0;
+    if (!titlePending_) ShowTitle();
+}
+
+void Win32Host::ShowTitle() {
+    if (titlePending_ && window_ != nullptr) KillTimer(Hwnd(window_), kTitleTimer);
+    titlePending_ = false;
+    lastTitle_ms_ = std::max<std::uint64_t>(1, Now_ms());
+    if (window_ != nullptr) SetWindowTextW(Hwnd(window_), title_.c_str());
 }
 
 void Win32Host::CopyToClipboard(std::string_view text) {

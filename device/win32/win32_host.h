@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device/graphics_screen.h"
+#include "device/machine/command_line.h"
 #include "device/machine/host.h"
 #include "device/win32/wave_beeper.h"
 
@@ -18,11 +19,15 @@ namespace tvq {
 // area with its frame, drawn nearest-neighbour with black bars; keys by their scan codes,
 // text from WM_CHAR; waveOut for the beep; the window's title and the clipboard.
 //
+// Alt+Enter and F11 switch between the window and a borderless popup over the whole monitor
+// the window is on (the display's mode unchanged); Escape leaves it; the window's placement
+// comes back as it was. The program never sees these keys.
+//
 // Ends: the close button, Alt+F4 and log-off end the program like E (status 0); a window
 // destroyed by anything but Exit ends it with one line and status 1.
 class Win32Host final : public Host {
 public:
-    Win32Host();
+    explicit Win32Host(const StartOptions& options = {});
     Win32Host(const Win32Host&) = delete;
     Win32Host& operator=(const Win32Host&) = delete;
     ~Win32Host() override;
@@ -55,7 +60,13 @@ private:
     void KeyMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
     void MouseMessage(std::uintptr_t wParam, std::intptr_t lParam);
     void CharMessage(std::uintptr_t wParam);
+    // True when the key was one of the window's own (Alt+Enter, F11, Escape in full screen).
+    bool TakeWindowKey(bool down, unsigned virtualKey, std::intptr_t lParam);
+    void SetFullScreen(bool on);
+    // Button changes seen while no pump was under way, handed on at the next.
+    void ReportPendingButtons(HostInput& input);
     void Shutdown();
+    void ShowTitle();
 
     void* window_ = nullptr;        // HWND
     void* highResTimer_ = nullptr;  // a waitable timer of 1 ms accuracy, where Windows has one
@@ -67,14 +78,26 @@ private:
     bool destroyed_ = false;  // the window went without Exit
     bool exiting_ = false;
     bool hideCursor_ = false;
-    int buttons_ = 0;            // as last reported
-    bool fakeCtrlHeld_ = false;  // AltGr's left Ctrl, filtered out
+    StartOptions options_{};
+    int buttons_ = 0;  // as last reported
+    // The buttons' latest state when it changed outside a pump, or -1.
+    int pendingButtons_ = -1;
+    bool fullScreen_ = false;
+    // The window's placement (WINDOWPLACEMENT) and style before full screen.
+    std::vector<unsigned char> placement_{};
+    std::uint32_t windowStyle_ = 0;
+    std::uint32_t takenKeys_ = 0;  // bits of the window's keys held down: 1 Enter, 2 F11, 4 Esc
+    bool fakeCtrlHeld_ = false;    // AltGr's left Ctrl, filtered out
     char16_t highSurrogate_ = 0;
     int frameInterval_ms_ = 16;
     std::int64_t counterFrequency_hz_ = 1;
     // A raised system timer resolution, for the pause's short sleeps only.
     bool periodRaised_ = false;
     std::uint64_t lastSleep_ms_ = 0;
+    // The title waiting for its turn (ShowReading), and when the window last got one.
+    std::wstring title_{};
+    bool titlePending_ = false;
+    std::uint64_t lastTitle_ms_ = 0;
     std::vector<std::uint32_t> frame_ =
         std::vector<std::uint32_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
     WaveBeeper beeper_{};

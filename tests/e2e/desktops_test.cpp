@@ -344,6 +344,46 @@ TEST_F(WaylandProgram, AtOutputScaleTwoDrawsTwiceTheWindowSizeAndMapsPresses) {
     ExpectCleanExit();
 }
 
+// Full screen under weston: the output covered at the fit's whole scale, keys working, and the
+// window back where it was after, for each key that switches.
+TEST_F(WaylandProgram, AltEnterF11AndEscapeSwitchFullScreenAndBack) {
+    ASSERT_NO_FATAL_FAILURE(Start(1300, 990, 1));
+    const Placed windowed = placed_;
+    ASSERT_EQ(windowed.scale, 1);
+    const PixelRect full = FitPicture(1300, 990);
+    ASSERT_EQ(WholeScaleOf(full), 2);
+    const struct {
+        const char* enter;
+        const char* leave;
+    } cases[] = {{"alt+Return", "alt+Return"}, {"F11", "Escape"}, {"F11", "F11"}};
+    for (const auto& c : cases) {
+        Keys({c.enter});
+        EXPECT_TRUE(WaitForPicture([&](const Picture&) {
+            return placed_.scale == 2 && placed_.x == full.x && placed_.y == full.y;
+        })) << c.enter
+            << " did not fill weston's output";
+        EXPECT_EQ(desktop_.At(full.x - 1, full.y + 10), 0u) << "black around the picture";
+        EXPECT_EQ(desktop_.At(full.x + 10, full.y - 1), 0u) << "black around the picture";
+        Keys({c.leave});
+        EXPECT_TRUE(WaitForPicture([&](const Picture&) {
+            return placed_.scale == 1 && placed_.x == windowed.x && placed_.y == windowed.y;
+        })) << c.leave
+            << " did not give the window back where it was";
+    }
+    // Keys in full screen. (A press is left to the X11 and Windows tests: over a full-screen
+    // surface this nested weston moves its pointer on a button press, so the press would land
+    // where weston put it, not where the test pointed.)
+    Keys({"F11"});
+    ASSERT_TRUE(WaitForPicture([&](const Picture&) { return placed_.scale == 2; }));
+    Keys({"g", "Up", "Up"});
+    EXPECT_TRUE(WaitForPicture([](const Picture& p) {
+        return ShowsText(p, 28, 6, "00       02      00", kTextRgb) &&
+               ShowsText(p, 26, 13, "GREEN", kSelectedRgb);
+    })) << "keys did not act in full screen";
+    Keys({"e"});
+    ExpectCleanExit();
+}
+
 // A compositor with no input seat (kiosks, headless): one line and status 1, no crash; with
 // an X display at hand, the program goes there instead.
 TEST(SeatlessWayland, StopsWithOneLineOrFallsBackToX11) {

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +24,7 @@
 
 #include "device/graphics_screen.h"
 #include "device/machine/pointer_sprite.h"
+#include "device/machine/viewport.h"
 #include "device/testing/png_dump.h"
 #include "e2e/program_in_window.h"
 #include "e2e/screen_reading.h"
@@ -94,10 +97,10 @@ protected:
     }
 
     // Starts the program and waits for its start-up screen.
-    void Start() {
+    void Start(const std::vector<std::string>& arguments = {}) {
         program_ = std::make_unique<ProgramUnderTest>(
             *g_server, TVQ_PROGRAM_PATH,
-            std::map<std::string, std::string>{{"TVQ_WINE_PROGRAM", TVQ_WINDOWS_EXE}});
+            std::map<std::string, std::string>{{"TVQ_WINE_PROGRAM", TVQ_WINDOWS_EXE}}, arguments);
         window_ = program_->WaitForWindow(20.0);
         ASSERT_NE(window_, 0UL) << "no window appeared; output: " << program_->Output();
         ASSERT_NO_FATAL_FAILURE(AwaitStartUpScreen());
@@ -228,12 +231,13 @@ TEST_F(WindowsProgram, StartUpPictureIsTheDesktopsGoldenPointerAside) {
 
 TEST_F(WindowsProgram, AResizedWindowShowsTheLargestWholeScaleLetterboxedAndMapsPresses) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    g_server->Xdotool({"windowsize", "--sync", std::to_string(window_), "900", "700"});
-    // Scale 1 now, centred: black bars of 130 px left and right, 110 px above and below.
+    // Scale 1 fills 87 % of 740 x 550's height: it stays, centred, with black bars of 50 px
+    // left and right, 35 px above and below.
+    g_server->Xdotool({"windowsize", "--sync", std::to_string(window_), "740", "550"});
     EXPECT_TRUE(WaitFor([&](const Picture& p) {
-        return p.width == 900 && p.height == 700 && p.At(129, 350) == 0u &&
-               p.At(130, 350) == kBackgroundRgb && p.At(450, 109) == 0u &&
-               p.At(450, 110) == kBackgroundRgb;
+        return p.width == 740 && p.height == 550 && p.At(49, 275) == 0u &&
+               p.At(50, 275) == kBackgroundRgb && p.At(370, 34) == 0u &&
+               p.At(370, 35) == kBackgroundRgb;
     })) << "no letterboxed scale 1 after the resize";
     EXPECT_TRUE(ShowsText(last_, 28, 6, "00       00      00", kTextRgb));
     Press(90, 221);  // green strip, level 31 under the pointer
@@ -497,6 +501,186 @@ TEST_F(WindowsProgram, WithoutAWindowStopsWithOneLineAndStatusOne) {
     const std::string output = program.Output();
     EXPECT_EQ(output.rfind("telvardiquosmena: cannot open the 640x480 window: ", 0), 0u) << output;
     EXPECT_EQ(output.find('\n'), output.size() - 1) << "expected exactly one line: " << output;
+}
+
+// Where the window lies on the X screen, as xdotool reads it.
+struct Geometry {
+    int x = -1, y = -1, width = 0, height = 0;
+    bool operator==(const Geometry& o) const {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+};
+
+Geometry ReadGeometry(unsigned long window) {
+    const std::string text =
+        g_server->Xdotool({"getwindowgeometry", "--shell", std::to_string(window)});
+    Geometry g;
+    const auto value = [&](const char* key) {
+        const std::size_t at = text.find(std::string(key) + "=");
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + std::strlen(key) + 1);
+    };
+    g.x = value("X");
+    g.y = value("Y");
+    g.width = value("WIDTH");
+    g.height = value("HEIGHT");
+    return g;
+}
+
+// The picture in the window is the golden start-up screen when sampled at each screen pixel's
+// centre (the driver's arrow aside), and no colour but the golden's shows inside it.
+void ExpectGoldenWhereFitted(const Picture& shown) {
+    const Golden golden = ReadGolden();
+    ASSERT_EQ(golden.attributes.size(), std::size_t{kScreenWidth} * kScreenHeight);
+    int differing = 0;
+    int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            if (At(shown, x, y) == golden.rgb[golden.attributes[y * kScreenWidth + x]]) continue;
+            ++differing;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (differing > 0) {
+        EXPECT_LE(right - left + 1, kPointerWidth) << differing << " pixels differ";
+        EXPECT_LE(bottom - top + 1, kPointerHeight) << differing << " pixels differ";
+    }
+    const PixelRect picture = FitPicture(shown.width, shown.height);
+    int foreign = 0;
+    int lit = 0;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            const std::uint32_t rgb = shown.At(x, y);
+            const bool inside = x >= picture.x && y >= picture.y && x < picture.x + picture.w &&
+                                y < picture.y + picture.h;
+            if (!inside) {
+                if (rgb != 0) ++lit;
+                continue;
+            }
+            if (std::find(golden.rgb.begin(), golden.rgb.end(), rgb) == golden.rgb.end() &&
+                rgb != kWhiteRgb && rgb != 0)
+                ++foreign;
+        }
+    }
+    EXPECT_EQ(foreign, 0) << "colours blended by scaling";
+    EXPECT_EQ(lit, 0) << "not black around the picture";
+}
+
+// A window made larger than scale 2 fits but smaller than where scale 2 fills 85 %: the
+// largest sharp fraction, exact at each pixel's centre.
+TEST_F(WindowsProgram, AResizedWindowShowsTheSharpFractionalFitAndMapsPresses) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    g_server->Xdotool({"windowsize", "--sync", std::to_string(window_), "1600", "860"});
+    ASSERT_TRUE(WaitFor([&](const Picture& p) {
+        return p.width == 1600 && p.height == 860 && At(p, 3, 3) == kBackgroundRgb &&
+               At(p, 440, 420) == kWhiteRgb;
+    })) << "no picture after the resize";
+    const PixelRect picture = FitPicture(1600, 860);
+    EXPECT_GE(picture.h, 860 * 85 / 100);
+    ExpectGoldenWhereFitted(last_);
+    Press(90, 221);  // green strip, level 31 under the pointer
+    EXPECT_TRUE(WaitFor([&](const Picture& p) {
+        return ShowsText(p, 28, 6, "00       20      00", kTextRgb);
+    })) << "a press in the fractional picture did not land on the green level rows";
+}
+
+struct FullScreenKeys {
+    const char* enter;
+    const char* leave;
+};
+
+class WindowsFullScreen : public WindowsProgram,
+                          public ::testing::WithParamInterface<FullScreenKeys> {};
+
+// The borderless popup over the monitor: the rectangle the screen's, the picture exact at
+// scale 2 with black around it, keys and presses working, then the window as it was.
+TEST_P(WindowsFullScreen, CoversTheMonitorShowsThePictureExactAndGivesTheWindowBack) {
+    const FullScreenKeys keys = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const Geometry before = ReadGeometry(window_);
+    Keys({keys.enter});
+    const Geometry monitor{0, 0, 1920, 1080};
+    EXPECT_TRUE(WaitUntil([&] { return ReadGeometry(window_) == monitor; }, 10.0))
+        << keys.enter << " did not cover the monitor: " << ReadGeometry(window_).width << "x"
+        << ReadGeometry(window_).height;
+    ASSERT_TRUE(WaitFor([&](const Picture& p) {
+        return p.width == 1920 && p.height == 1080 && At(p, 3, 3) == kBackgroundRgb &&
+               At(p, 440, 420) == kWhiteRgb;
+    })) << "no picture in full screen";
+    EXPECT_EQ(WholeScaleOf(FitPicture(1920, 1080)), 2);
+    ExpectGoldenWhereFitted(last_);
+    Keys({"g", "Up", "Up"});
+    Press(90, 221);
+    EXPECT_TRUE(WaitFor([&](const Picture& p) {
+        return ShowsText(p, 28, 6, "00       20      00", kTextRgb) &&
+               ShowsText(p, 26, 13, "GREEN", kSelectedRgb);
+    })) << "keys or a press in full screen did not act";
+    Keys({keys.leave});
+    EXPECT_TRUE(WaitUntil([&] { return ReadGeometry(window_) == before; }, 10.0))
+        << keys.leave << " did not give the window back: " << ReadGeometry(window_).width << "x"
+        << ReadGeometry(window_).height << " instead of " << before.width << "x" << before.height;
+    Keys({"e"});
+    ExpectCleanExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WindowsFullScreen,
+                         ::testing::Values(FullScreenKeys{"alt+Return", "alt+Return"},
+                                           FullScreenKeys{"F11", "F11"},
+                                           FullScreenKeys{"F11", "Escape"}),
+                         [](const ::testing::TestParamInfo<FullScreenKeys>& info) {
+                             std::string name =
+                                 std::string(info.param.enter) + "Then" + info.param.leave;
+                             name.erase(std::remove(name.begin(), name.end(), '+'), name.end());
+                             return name;
+                         });
+
+TEST_F(WindowsProgram, StartedFullScreenCoversTheMonitorFromItsFirstShow) {
+    ASSERT_NO_FATAL_FAILURE(Start({"--fullscreen"}));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return ReadGeometry(window_) == Geometry{0, 0, 1920, 1080};
+        },
+        10.0));
+    Keys({"alt+Return"});
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const Geometry g = ReadGeometry(window_);
+            return g.width == 2 * kScreenWidth && g.height == 2 * kScreenHeight;
+        },
+        10.0))
+        << "no window at scale 2 after leaving full screen";
+    Keys({"e"});
+    ExpectCleanExit();
+}
+
+struct CommandLineCase {
+    std::vector<std::string> arguments;
+    int status;
+    const char* start;  // how the output starts
+};
+
+// The answers go to the standard streams Wine gives the program, and no window opens.
+TEST_F(WindowsProgram, TheCommandLineAnswersWithoutAWindow) {
+    const CommandLineCase cases[] = {
+        {{"--help"}, 0, "Usage: telvardiquosmena [OPTION]...\n"},
+        {{"/?"}, 0, "Usage: telvardiquosmena [OPTION]...\n"},
+        {{"--version"}, 0, "telvardiquosmena 1."},
+        {{"--x"}, 2, "telvardiquosmena: unknown option '--x' (try --help)\n"},
+        {{"--scale", "0"}, 2, "telvardiquosmena: --scale takes a whole number"},
+    };
+    for (const CommandLineCase& c : cases) {
+        ProgramUnderTest program(*g_server, TVQ_PROGRAM_PATH,
+                                 {{"TVQ_WINE_PROGRAM", TVQ_WINDOWS_EXE}}, c.arguments);
+        int status = -1;
+        ASSERT_TRUE(program.WaitForExit(20.0, &status)) << c.arguments[0] << " did not end";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.arguments[0];
+        const std::string output = program.Output();
+        EXPECT_EQ(output.rfind(c.start, 0), 0u) << c.arguments[0] << ": " << output;
+        EXPECT_EQ(g_server->ProgramWindow(), 0UL) << c.arguments[0] << " opened a window";
+    }
 }
 
 }  // namespace

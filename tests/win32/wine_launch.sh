@@ -6,4 +6,4 @@
 if [ "${TVQ_WINE_START:-}" = 1 ]; then
   exec wine start /wait /unix "$TVQ_WINE_PROGRAM"
 fi
-exec wine "$TVQ_WINE_PROGRAM"
+exec wine "$TVQ_WINE_PROGRAM" "$@"
