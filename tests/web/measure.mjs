@@ -132,19 +132,42 @@ const results = {};
 const report = (label, values, unit = ms) => console.log(`  ${label.padEnd(46)} ${summary(values, unit)}`);
 
 // Navigation start to the first canvas write and to the animation frame after it (the page's
-// clock starts at navigation start). Cold: a fresh context for every load. Warm: the same
-// page loaded once more, its files (and compiled code) kept by the browser.
+// clock starts at navigation start); and to the first write that shows the picture (its
+// corner no longer black: the program's first frame is the black screen of the graphics
+// mode) and the frame after that. Cold: a fresh context for every load. Warm: the same page
+// loaded once more, its files (and compiled code) kept by the browser.
+function watchFirstPicture() {
+  const picture = (window.tvqPicture = { write: -1, shown: -1 });
+  for (const name of ['putImageData', 'fillRect']) {
+    const draw = CanvasRenderingContext2D.prototype[name];
+    CanvasRenderingContext2D.prototype[name] = function (...args) {
+      const result = draw.apply(this, args);
+      if (picture.write < 0 && this.getImageData(3, 3, 1, 1).data[2] !== 0) {
+        picture.write = performance.now();
+        requestAnimationFrame(() => {
+          picture.shown = performance.now();
+        });
+      }
+      return result;
+    };
+  }
+}
 async function firstFrames(server) {
-  const frames = { cold: { present: [], shown: [] }, warm: { present: [], shown: [] } };
+  const frames = {};
+  for (const kind of ['cold', 'warm']) frames[kind] = { present: [], shown: [], picture: [], pictureShown: [] };
   const read = async (page, into) => {
-    await page.waitForFunction(() => window.tvqStats && window.tvqStats.firstShown > 0, { timeout: 20000 });
-    const stats = await page.evaluate(() => window.tvqStats);
+    await page.waitForFunction(() => window.tvqStats && window.tvqStats.firstShown > 0 && window.tvqPicture.shown > 0, { timeout: 20000 });
+    const { stats, picture } = await page.evaluate(() => ({ stats: window.tvqStats, picture: window.tvqPicture }));
     into.present.push(stats.firstPresent);
     into.shown.push(stats.firstShown);
+    into.picture.push(picture.write);
+    into.pictureShown.push(picture.shown);
   };
   for (let i = 0; i < rounds; ++i) {
     const context = await browser.createBrowserContext();
-    const page = await openPageWith(browser, server, viewport, problems, await context.newPage());
+    const fresh = await context.newPage();
+    await fresh.evaluateOnNewDocument(watchFirstPicture);
+    const page = await openPageWith(browser, server, viewport, problems, fresh);
     await read(page, frames.cold);
     await sleep(300);
     await page.goto(server.url, { waitUntil: 'load' });
@@ -159,6 +182,8 @@ for (const [label, server] of [['program', site], ['WebAssembly floor', wasmPage
   for (const kind of ['cold', 'warm']) {
     report(`${label}, ${kind}, canvas write`, results[label][kind].present);
     report(`${label}, ${kind}, frame shown`, results[label][kind].shown);
+    report(`${label}, ${kind}, the picture written`, results[label][kind].picture);
+    report(`${label}, ${kind}, the picture shown`, results[label][kind].pictureShown);
   }
 }
 
@@ -394,7 +419,10 @@ if (name === 'chromium') {
 // page's with the audio not running 10 s after the tone, the sink suspended 15 s after it.
 const mine = results.program;
 const floorMedian = (kind) => median(results['WebAssembly floor'][kind].shown);
+const pictureMedian = (kind) => median(results['WebAssembly floor'][kind].pictureShown);
 const targets = [
+  [`cold first picture shown <= 1.2 x the WebAssembly floor's (${ms(median(mine.cold.pictureShown))} against ${ms(pictureMedian('cold'))})`, median(mine.cold.pictureShown) <= 1.2 * pictureMedian('cold')],
+  [`warm first picture shown <= 1.2 x the WebAssembly floor's (${ms(median(mine.warm.pictureShown))} against ${ms(pictureMedian('warm'))})`, median(mine.warm.pictureShown) <= 1.2 * pictureMedian('warm')],
   [`cold first frame <= 1.2 x the WebAssembly floor's (${ms(median(mine.cold.shown))} against ${ms(floorMedian('cold'))})`, median(mine.cold.shown) <= 1.2 * floorMedian('cold')],
   [`warm first frame <= 1.2 x the WebAssembly floor's (${ms(median(mine.warm.shown))} against ${ms(floorMedian('warm'))})`, median(mine.warm.shown) <= 1.2 * floorMedian('warm')],
   [`key -> canvas write within 1 ms of the static page's (${ms(median(mine.keys.toPresent))} against ${ms(median(results['static floor'].keys.toPresent))})`, median(mine.keys.toPresent) <= median(results['static floor'].keys.toPresent) + 1],
