@@ -268,16 +268,19 @@ async function idleCpu(rootPid, seconds, during = async () => {}) {
   const soundUsed = sound ? cpuSeconds([sound.pid]) - soundBefore : 0;
   return { browser: (used / elapsed) * 100, sound: (soundUsed / elapsed) * 100 };
 }
-// 20 s before any key; then Down (on the program at 0: a beep), 10 s, and 10 s measured, the
-// audio's state and the sink's read 10 s and 15 s after the key; then G (no beep) alike.
+// 20 s before any key; then G (a key without a beep; the page makes its audio context), 10 s,
+// and 10 s measured; then Down (on the program at 0: a beep, into the rested audio) alike, the
+// audio's state and the sound server's sink read 10 s and 15 s after it, and how long the
+// audio took to run again for the tone.
 async function idleRounds(server) {
-  const out = { before: [], beep: [], key: [], beepSound: [], audioAfterBeep: [], sinkAfterBeep: [], audioAfterKey: [] };
+  const out = { before: [], beep: [], key: [], beepSound: [], audioAfterBeep: [], sinkAfterBeep: [], audioAfterKey: [], wake: [] };
   for (let round = 0; round < rounds; ++round) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.setViewport(viewport);
     await page.evaluateOnNewDocument(() => {
       window.tvqAudio = [];
+      window.tvqWakes = [];
       const Context = window.AudioContext;
       if (!Context) return;
       window.AudioContext = function (...args) {
@@ -286,12 +289,24 @@ async function idleRounds(server) {
         return audio;
       };
       window.AudioContext.prototype = Context.prototype;
+      const resume = Context.prototype.resume;
+      Context.prototype.resume = function () {
+        const asked = performance.now();
+        return resume.call(this).then((v) => {
+          window.tvqWakes.push(performance.now() - asked);
+          return v;
+        });
+      };
     });
     await page.goto(server.url, { waitUntil: 'load' });
     await page.waitForFunction(() => window.tvqStats && window.tvqStats.firstShown > 0, { timeout: 20000 });
     await sleep(3000);
     const audioState = () => page.evaluate(() => window.tvqAudio.map((a) => a.state).join(' ') || 'none');
     out.before.push((await idleCpu(browser.process().pid, 20)).browser);
+    await page.keyboard.press('g');
+    await sleep(10000);
+    out.audioAfterKey.push(await audioState());
+    out.key.push((await idleCpu(browser.process().pid, 10)).browser);
     await page.keyboard.press('ArrowDown');
     await sleep(10000);
     out.audioAfterBeep.push(await audioState());
@@ -301,10 +316,7 @@ async function idleRounds(server) {
     });
     out.beep.push(beep.browser);
     out.beepSound.push(beep.sound);
-    await page.keyboard.press('g');
-    await sleep(10000);
-    out.audioAfterKey.push(await audioState());
-    out.key.push((await idleCpu(browser.process().pid, 10)).browser);
+    out.wake.push(...(await page.evaluate(() => window.tvqWakes)));
     await context.close();
   }
   return out;
@@ -316,7 +328,8 @@ for (const [label, server] of [['program', site], ['static floor', staticPage]])
   report(`${label}, from 10 s after a beep`, idle.beep, percent);
   if (sound) report(`${label}, its sound server then`, idle.beepSound, percent);
   report(`${label}, from 10 s after a key, no beep`, idle.key, percent);
-  console.log(`  ${label}: audio 10 s after the beep: ${idle.audioAfterBeep.join(', ')}; 10 s after the key: ${idle.audioAfterKey.join(', ')}`);
+  console.log(`  ${label}: audio 10 s after the key: ${idle.audioAfterKey.join(', ')}; 10 s after the beep: ${idle.audioAfterBeep.join(', ')}`);
+  if (idle.wake.length) report(`${label}, the rested audio running again for a tone`, idle.wake);
   if (sound) console.log(`  ${label}: the sound server's sink 15 s after the beep: ${idle.sinkAfterBeep.join(', ')}`);
 }
 await close();
