@@ -112,8 +112,10 @@ native-generators:
 web-run: web
 	@exec scripts/serve-web $(WEB_DIR)/site 8000
 
+# The page's figures against a static page and the least WebAssembly page (a private
+# PulseAudio, from the bench door, for the sound server's figures).
 web-bench: web
-	@scripts/install-deps test
+	@scripts/install-deps bench
 	@node tests/web/measure.mjs $(WEB_DIR)/site
 
 # Five minutes of seeded random input on the page in Chromium and Firefox at once, never E nor

@@ -94,7 +94,9 @@ constexpr PageNumber kPageNumbers[] = {
 
 }  // namespace
 
-WebHost::WebHost() = default;
+// The program's first slice starts with it: its start, before the canvas opens, is no reason
+// to give the browser a turn.
+WebHost::WebHost() : sliceStart_ms_(static_cast<std::uint64_t>(emscripten_get_now())) {}
 
 bool WebHost::Open(std::string& error) {
     if (tvq_web_open(kPageNumbers, static_cast<int>(std::size(kPageNumbers))) == 0) {

@@ -122,9 +122,10 @@ export const kFirefoxPrefs = {
 
 // Firefox without a sound server never runs an AudioContext (its clock stays at 0), where
 // Chromium falls back to a silent output of its own: a private PulseAudio with a null sink
-// stands in for the machine's sound, when PulseAudio is there. Returns its address and how to
-// stop it, or null.
-async function startSilentSoundServer() {
+// stands in for the machine's sound, when PulseAudio is there. With `suspendOnIdle` its sink
+// suspends 5 s after its last stream ends, as a desktop's does. Returns its address, its
+// process, its sink's state and how to stop it, or null.
+export async function startSilentSoundServer({ suspendOnIdle = false } = {}) {
   const pulseaudio = onPath('pulseaudio');
   if (!pulseaudio) return null;
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tvq-pulse-'));
@@ -132,7 +133,8 @@ async function startSilentSoundServer() {
   const child = spawn(
     pulseaudio,
     ['--daemonize=no', '-n', '--exit-idle-time=-1', '--use-pid-file=no', '--log-target=stderr', '--log-level=error',
-     '--load=module-null-sink', `--load=module-native-protocol-unix socket=${socket} auth-anonymous=1`],
+     '--load=module-null-sink', ...(suspendOnIdle ? ['--load=module-suspend-on-idle timeout=5'] : []),
+     `--load=module-native-protocol-unix socket=${socket} auth-anonymous=1`],
     { env: { ...process.env, XDG_RUNTIME_DIR: dir, HOME: dir }, stdio: ['ignore', 'ignore', 'ignore'] },
   );
   const gone = new Promise((resolve) => child.once('exit', resolve));
@@ -146,7 +148,16 @@ async function startSilentSoundServer() {
     await stop();
     return null;
   }
-  return { server: 'unix:' + socket, stop };
+  // The null sink's state: RUNNING, IDLE or SUSPENDED.
+  const sinkState = () => {
+    try {
+      const out = execFileSync('pactl', ['-s', 'unix:' + socket, 'list', 'sinks', 'short'], { encoding: 'utf8', timeout: 3000 });
+      return (/\b(RUNNING|IDLE|SUSPENDED)\b/.exec(out) || [''])[0];
+    } catch {
+      return '';
+    }
+  };
+  return { server: 'unix:' + socket, pid: child.pid, sinkState, stop };
 }
 
 // Permissions that Firefox's WebDriver BiDi does not name: it gives a page on a test
@@ -154,14 +165,16 @@ async function startSilentSoundServer() {
 const kNotFirefoxPermissions = new Set(['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
 
 // The browser of browserName() (or `name`), headless, on a profile of its own that goes with
-// it; `name` says which it is.
-export async function launchBrowser(puppeteer, name = browserName()) {
+// it; `name` says which it is. Firefox always plays into a private sound server (when there is
+// one), Chromium when `withSound` asks for it (`suspendOnIdle`: see startSilentSoundServer);
+// `sound` is that server, or null.
+export async function launchBrowser(puppeteer, name = browserName(), { withSound = false, suspendOnIdle = false } = {}) {
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), `tvq-${name}-`));
   let browser;
   let sound = null;
   try {
+    if (name === 'firefox' || withSound) sound = await startSilentSoundServer({ suspendOnIdle });
     if (name === 'firefox') {
-      sound = await startSilentSoundServer();
       browser = await puppeteer.launch({
         browser: 'firefox',
         executablePath: findFirefox(),
@@ -185,6 +198,7 @@ export async function launchBrowser(puppeteer, name = browserName()) {
         args,
         userDataDir,
         protocolTimeout: 60000,
+        ...(sound ? { env: { ...process.env, PULSE_SERVER: sound.server } } : {}),
       });
     }
   } catch (e) {
@@ -197,7 +211,7 @@ export async function launchBrowser(puppeteer, name = browserName()) {
     if (sound) await sound.stop();
     fs.rmSync(userDataDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   };
-  return { browser, close, name };
+  return { browser, close, name, sound };
 }
 
 // A fresh page on the site with the given viewport; fails the run on any script error or
