@@ -178,6 +178,31 @@ TEST_F(ProgramInWindow, PointerSetsLevelResetsAndExits) {
     ExpectCleanExit();
 }
 
+// Where the pointer left the window, no arrow stays drawn; it shows again where the pointer
+// comes back in, and the driver has kept its place all along.
+TEST_F(ProgramInWindow, TheArrowIsHiddenWhileThePointerIsOutsideTheWindow) {
+    const auto arrowNear = [](const Picture& p, int x0, int y0) {
+        for (int y = y0; y < y0 + 16; ++y)
+            for (int x = x0; x < x0 + 12; ++x)
+                if (At(p, x, y) == kWhiteRgb) return true;
+        return false;
+    };
+    for (const int at : {300, 330}) {
+        MoveTo(at, at);
+        EXPECT_TRUE(WaitFor([&](const Picture& p) { return arrowNear(p, at, at); }))
+            << "no arrow where the pointer came in at (" << at << ", " << at << ")";
+        // To the desktop's corner, off the window: SDL moves the pointer to the window's
+        // corner on the way out.
+        server_.Xdotool({"mousemove", "0", "0"});
+        EXPECT_TRUE(WaitFor([&](const Picture& p) {
+            return !arrowNear(p, at, at) && !arrowNear(p, 0, 0);
+        })) << "an arrow stayed drawn with the pointer outside, left at ("
+            << at << ", " << at << ")";
+    }
+    Keys({"e"});
+    ExpectCleanExit();
+}
+
 TEST_F(ProgramInLargeWindow, ShowsTheScreenDoubledAndMapsPressesBack) {
     EXPECT_EQ(last_.width, 2 * kScreenWidth);
     EXPECT_EQ(last_.height, 2 * kScreenHeight);
