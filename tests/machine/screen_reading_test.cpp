@@ -39,7 +39,7 @@ std::vector<std::string> Then(std::vector<std::string> keys, const std::vector<s
 class ProgramRun {
 public:
     explicit ProgramRun(const std::vector<std::string>& keys) {
-        screen.SetClock(36000.0, 0.01);
+        screen.SetClock(36000.0);
         program.StartUpBeforeMainLoop();
         for (const std::string& key : keys) screen.QueueKey(key);
         while (screen.PendingKeys() > 0) program.MainLoopPass();
@@ -97,7 +97,8 @@ TEST(ScreenReading, IsWhatTheScreenShowsAfterEachCommand) {
                 << place.caption;
         }
         // The host was handed this reading with the present.
-        EXPECT_EQ(run.screen.Scripted().reading, reading);
+        ASSERT_FALSE(run.screen.Simulated().readings.empty());
+        EXPECT_EQ(run.screen.Simulated().readings.back(), reading);
     }
 }
 
