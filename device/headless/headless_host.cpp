@@ -11,11 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "device/graphics_screen.h"
 #include "device/headless/headless_commands.h"
 #include "device/machine/frame_scaler.h"
 #include "device/machine/program_name.h"
+#include "device/machine/screen_reading.h"
 #include "device/posix/local_time.h"
 #include "device/testing/png_dump.h"
 
@@ -171,8 +173,12 @@ void HeadlessHost::Beep() {
     Say("beep", "");
 }
 
-void HeadlessHost::SetTitle(std::string_view title) {
-    Say("title", title);
+void HeadlessHost::ShowReading(const ScreenReading& reading) {
+    // A title line when the title changes, not when only the marked caption does.
+    std::string title = WindowTitle(reading);
+    if (title == title_) return;
+    title_ = std::move(title);
+    Say("title", title_);
 }
 
 void HeadlessHost::CopyToClipboard(std::string_view text) {
