@@ -101,7 +101,6 @@ public:
     void PresentNow();
     // The last frame presented: 640 x 480 ARGB after palette conversion and pointer overlay.
     const std::vector<std::uint32_t>& LastPresentedFrame() const { return frame_; }
-    int FrameInterval_ms() const { return pacer_.FrameInterval_ms(); }
     const SoftwareScreen& Screen() const { return screen_; }
     SoftwareScreen& Screen() { return screen_; }
     Host& GetHost() { return *host_; }

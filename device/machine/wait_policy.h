@@ -49,7 +49,8 @@ public:
     static constexpr int kClockPollSleep_ms = 8;  // 1/128 s, rounded up
     static constexpr int kMaxClockSleep_ms = 16;
 
-    // Every call of the program into the machine, before it is served.
+    // Every call of the program into the machine, as it is served; a mouse driver call that
+    // turns out to change something says so again, as kMouseChange.
     void Called(MachineCall call);
     // The host reported pointer input (a move, a press, a release).
     void PointerInput() { pointerUnreported_ = true; }

@@ -21,6 +21,9 @@ struct MachineScreenProbe {
         return screen.pacer_.PresentCount();
     }
     static bool HasWindow(const MachineScreen& screen) { return screen.open_; }
+    static int FrameInterval_ms(const MachineScreen& screen) {
+        return screen.pacer_.FrameInterval_ms();
+    }
     // Keys in the type-ahead buffer, not yet read by the program.
     static std::size_t KeysWaiting(const MachineScreen& screen) { return screen.keyboard_.Size(); }
     // The time of day the program would read now, or `unstarted` before its first read.

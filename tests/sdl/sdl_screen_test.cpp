@@ -98,8 +98,8 @@ TEST_F(SdlScreenTest, OpensATitledResizableHighDpiWindowAtAWholeScale) {
     EXPECT_EQ(h, kScreenHeight * scale);
     EXPECT_TRUE(w + kScreenWidth > usable.w || h + kScreenHeight > usable.h)
         << "scale " << scale << " leaves room for a larger one in " << usable.w << "x" << usable.h;
-    EXPECT_GE(screen_.FrameInterval_ms(), 1);
-    EXPECT_LE(screen_.FrameInterval_ms(), 17);
+    EXPECT_GE(MachineScreenProbe::FrameInterval_ms(screen_), 1);
+    EXPECT_LE(MachineScreenProbe::FrameInterval_ms(screen_), 17);
 }
 
 TEST_F(SdlScreenTest, PresentingDoesNotWaitForTheDisplay) {
@@ -108,7 +108,7 @@ TEST_F(SdlScreenTest, PresentingDoesNotWaitForTheDisplay) {
     const Clock::time_point start = Clock::now();
     constexpr int kPresents = 10;
     for (int i = 0; i < kPresents; ++i) screen_.PresentNow();
-    EXPECT_LT(MsSince(start), (kPresents - 2) * screen_.FrameInterval_ms());
+    EXPECT_LT(MsSince(start), (kPresents - 2) * MachineScreenProbe::FrameInterval_ms(screen_));
 }
 
 TEST_F(SdlScreenTest, ModeSetPresentsTheDefaultScreenAtOnce) {
@@ -128,7 +128,7 @@ TEST_F(SdlScreenTest, PaletteChangeRecoloursPresentedPixelsWithoutRedraw) {
     const double took_ms = PollUntilPresented();
     ASSERT_GE(took_ms, 0.0) << "the change was never presented";
     // Within one display frame (plus scheduling slack for a loaded machine).
-    EXPECT_LE(took_ms, screen_.FrameInterval_ms() + 10.0);
+    EXPECT_LE(took_ms, MachineScreenProbe::FrameInterval_ms(screen_) + 10.0);
     EXPECT_EQ(screen_.Screen().PixelGeneration(), pixelsBefore);  // no pixel was redrawn
     EXPECT_EQ(Shown(100, 100), Argb(21, 42, 63));
     EXPECT_EQ(Shown(199, 149), Argb(21, 42, 63));
@@ -140,7 +140,7 @@ TEST_F(SdlScreenTest, PaletteChangeRecoloursPresentedPixelsWithoutRedraw) {
     screen_.SetPaletteEntry(ATTR_MIX, MakePaletteColor(0, 63, 0));
     const double inPause_ms = PollUntilPresented(500, true);
     ASSERT_GE(inPause_ms, 0.0) << "the change was never presented during the pause";
-    EXPECT_LE(inPause_ms, screen_.FrameInterval_ms() + 10.0);
+    EXPECT_LE(inPause_ms, MachineScreenProbe::FrameInterval_ms(screen_) + 10.0);
     EXPECT_EQ(Shown(150, 120), Argb(0, 63, 0));
 
     // And the window really shows it: read back from its drawable (the window's own surface,
@@ -195,7 +195,7 @@ TEST_F(SdlScreenTest, PresentsAreRateLimitedToTheDisplayFrame) {
     const double elapsed_ms = MsSince(start);
     const double presents = static_cast<double>(MachineScreenProbe::PresentCount(screen_) - before);
     EXPECT_GE(presents, 3);
-    EXPECT_LE(presents, elapsed_ms / screen_.FrameInterval_ms() + 1);
+    EXPECT_LE(presents, elapsed_ms / MachineScreenProbe::FrameInterval_ms(screen_) + 1);
 }
 
 TEST_F(SdlScreenTest, ClearScreenBlanksThePresentedPicture) {

@@ -106,7 +106,7 @@ TEST_F(SdlWaitingTest, AChangeHeldBackByTheFrameLimitIsShownWhileOnlyKeysArePoll
         screen_.PollKey();
     const double shown_ms = MsSince(start);
     EXPECT_EQ(MachineScreenProbe::PresentCount(screen_), before + 1);
-    EXPECT_LT(shown_ms, screen_.FrameInterval_ms() + 6.0);
+    EXPECT_LT(shown_ms, MachineScreenProbe::FrameInterval_ms(screen_) + 6.0);
     EXPECT_EQ(screen_.LastPresentedFrame()[0], PaletteColorToArgb(MakePaletteColor(63, 0, 0)));
 }
 
