@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "device/machine/screen_reading.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -61,6 +62,7 @@ std::string MixHex(const ScreenReading& reading) {
 std::string WindowTitle(const ScreenReading& reading) {
     if (!reading.mixShown) return std::string(kWindowTitle);
     char text[64] = {};
+    static_assert(kWindowTitle.size() + sizeof " \u2014 #RRGGBB" <= sizeof text);
     std::snprintf(text, sizeof text, "%.*s \u2014 %s", static_cast<int>(kWindowTitle.size()),
                   kWindowTitle.data(), MixHex(reading).c_str());
     return text;
