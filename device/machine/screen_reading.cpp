@@ -2,15 +2,15 @@
 // SPDX-License-Identifier: MIT
 #include "device/machine/screen_reading.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "device/machine/software_screen.h"
 
 namespace tvq {
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // Whether any pixel of the caption's cells is in ATTR_SELECTED.
 bool CaptionMarked(const SoftwareScreen& screen, const MeterPlace& place) {
@@ -47,23 +47,28 @@ ScreenReading ReadScreen(const SoftwareScreen& screen, bool mixShown) {
 }
 
 std::string LevelHex(int level) {
-    const auto bits = static_cast<unsigned>(level);
-    return {kHexDigits[(bits >> 4) & 0xFu], kHexDigits[bits & 0xFu]};
+    char text[8] = {};
+    std::snprintf(text, sizeof text, "%02X", static_cast<unsigned>(level) & 0xFFu);
+    return text;
 }
 
 std::string MixHex(const ScreenReading& reading) {
-    const std::uint32_t rgb = PaletteColorToArgb(reading.mix) & 0xFFFFFFu;
-    std::string text = "#";
-    for (int shift = 20; shift >= 0; shift -= 4) text.push_back(kHexDigits[(rgb >> shift) & 0xFu]);
+    char text[8] = {};
+    std::snprintf(text, sizeof text, "#%06X",
+                  static_cast<unsigned>(PaletteColorToArgb(reading.mix) & 0xFFFFFFu));
     return text;
 }
 
 std::string WindowTitle(const ScreenReading& reading) {
     if (!reading.mixShown) return std::string(kWindowTitle);
-    return std::string(kWindowTitle) + " \u2014 " + MixHex(reading);
+    char text[64] = {};
+    static_assert(kWindowTitle.size() + sizeof " \u2014 #RRGGBB" <= sizeof text);
+    std::snprintf(text, sizeof text, "%.*s \u2014 %s", static_cast<int>(kWindowTitle.size()),
+                  kWindowTitle.data(), MixHex(reading).c_str());
+    return text;
 }
 
-std::string_view MeterName(Meter meter) {
+const char* MeterName(Meter meter) {
     switch (meter) {
         case Meter::kBlue:
             return "blue";

@@ -52,6 +52,6 @@ inline constexpr std::string_view kWindowTitle = kProgramName;
 std::string WindowTitle(const ScreenReading& reading);
 
 // "blue", "green", "red": how the page names a meter.
-std::string_view MeterName(Meter meter);
+const char* MeterName(Meter meter);
 
 }  // namespace tvq

@@ -207,10 +207,10 @@ void WebHost::ShowReading(const ScreenReading& reading) {
     const std::string blue = LevelHex(reading.Level(Meter::kBlue));
     const std::string green = LevelHex(reading.Level(Meter::kGreen));
     const std::string red = LevelHex(reading.Level(Meter::kRed));
-    const std::string marked(reading.marked ? MeterName(*reading.marked) : std::string_view());
     tvq_web_show_reading(title.c_str(), mix.c_str(), reading.Level(Meter::kBlue),
                          reading.Level(Meter::kGreen), reading.Level(Meter::kRed), blue.c_str(),
-                         green.c_str(), red.c_str(), marked.c_str());
+                         green.c_str(), red.c_str(),
+                         reading.marked ? MeterName(*reading.marked) : "");
 }
 
 void WebHost::CopyToClipboard(std::string_view text) {

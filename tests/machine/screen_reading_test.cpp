@@ -112,12 +112,20 @@ TEST(ScreenReading, TheArrowOverACaptionChangesNothing) {
     EXPECT_EQ(run.screen.ReadingNow().marked, Meter::kGreen);
 }
 
-// While the captions are rewritten two can stand marked at once: then none is named.
-TEST(ScreenReading, NoneIsMarkedWhileTwoCaptionsAre) {
+// While the captions are rewritten two can stand marked at once: then none is named. A
+// screen with no captions at all names none either.
+TEST(ScreenReading, NoneIsMarkedWhileTwoCaptionsAreOrNoneIsDrawn) {
     ProgramRun run({"G"});
     run.screen.SetTextAttribute(ATTR_SELECTED);
     run.screen.WriteText(kCaptionRow, kMeterPlaces[2].captionColumn, kMeterPlaces[2].caption);
     EXPECT_EQ(run.screen.ReadingNow().marked, std::nullopt);
+
+    HeadlessScreen blank;
+    blank.SetGraphicsMode();
+    blank.SetPaletteEntry(ATTR_MIX, MakePaletteColor(0, 0, 48));
+    const ScreenReading reading = blank.ReadingNow();
+    EXPECT_TRUE(reading.mixShown);
+    EXPECT_EQ(reading.marked, std::nullopt);
 }
 
 TEST(ScreenReading, ConvertsEachLevelAsThePresenterDoes) {
