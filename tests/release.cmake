@@ -18,11 +18,14 @@ add_test(NAME release.every_file_states_its_licence
          COMMAND reuse --root ${PROJECT_SOURCE_DIR} lint)
 add_test(NAME release.font_notice_travels_with_the_licence
          COMMAND ${TVQ_RELEASE_TESTS}/check_notices.sh ${PROJECT_SOURCE_DIR} ${release_site})
-add_test(NAME release.program_and_packaged_program_are_hardened
-         COMMAND ${TVQ_RELEASE_TESTS}/check_hardening.sh ${CMAKE_BINARY_DIR}
-                 ${TVQ_RELEASE_SCRATCH}/hardening)
-set_tests_properties(release.program_and_packaged_program_are_hardened PROPERTIES
-  RESOURCE_LOCK tvq_install TIMEOUT 300)
+# What ships is optimised; a Debug build has no fortified calls.
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_test(NAME release.program_and_packaged_program_are_hardened
+           COMMAND ${TVQ_RELEASE_TESTS}/check_hardening.sh ${CMAKE_BINARY_DIR}
+                   ${TVQ_RELEASE_SCRATCH}/hardening)
+  set_tests_properties(release.program_and_packaged_program_are_hardened PROPERTIES
+    RESOURCE_LOCK tvq_install TIMEOUT 300)
+endif()
 # Two whole release builds of the last commit (scripts/reproducible-check), four jobs each.
 add_test(NAME release.two_builds_give_the_same_files
          COMMAND ${PROJECT_SOURCE_DIR}/scripts/reproducible-check ${TVQ_RELEASE_SCRATCH}/twice)

@@ -335,11 +335,10 @@ function tvqPage() {
   var mix = '';
   var spoken = '';
   var sayTimer = 0;
-  // The levels as a person counts them, "blue 0 of 63, green 26 of 63, red 63 of 63", then the
-  // readout's hexadecimal.
+  // The levels as a person counts them, "blue 0 of 63, green 26 of 63, red 63 of 63".
   function levelWords(reading) {
     return ['blue', 'green', 'red'].map(function (name) {
-      return name + ' ' + reading.levels[name] + ' of 63 (' + reading.hex[name] + ')';
+      return name + ' ' + reading.levels[name] + ' of 63';
     }).join(', ');
   }
   function describe(reading) {

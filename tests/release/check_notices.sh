@@ -34,7 +34,8 @@ grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
   "$src/desktop/copyright" || say "desktop/copyright is not in the machine-readable format"
 if [ -f "$site/licenses.txt" ]; then
   cmp -s "$site/licenses.txt" "$src/NOTICES" || say "the site's licenses.txt is not NOTICES"
-  grep -q 'href="licenses.txt"' "$site/index.html" || say "the page links no licenses.txt"
+  grep -q '<link rel="license" href="licenses.txt">' "$site/index.html" ||
+    say "the page links no licenses.txt"
 else
   say "no site in $site (make web builds it)"
 fi
