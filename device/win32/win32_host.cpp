@@ -336,6 +336,8 @@ std::intptr_t Win32Host::HandleMessage(unsigned message, std::uintptr_t wParam,
 }
 
 bool Win32Host::TakeWindowKey(bool down, unsigned virtualKey, std::intptr_t lParam) {
+    // Other keys leave at once: under Wine each key state read is a trip to the wineserver.
+    if (virtualKey != VK_RETURN && virtualKey != VK_F11 && virtualKey != VK_ESCAPE) return false;
     const bool alt = (lParam & (1 << 29)) != 0;
     const bool others = Down(VK_CONTROL) || Down(VK_SHIFT) || Down(VK_LWIN) || Down(VK_RWIN);
     std::uint32_t bit = 0;
