@@ -351,11 +351,12 @@ bool Win32Host::TakeWindowKey(bool down, unsigned virtualKey, std::intptr_t lPar
     } else if (virtualKey == VK_ESCAPE && !alt && !others && fullScreen_) {
         bit = 4;
     }
-    // Taken whole: the release too, so the program never sees a key come up it never saw go
-    // down.
+    // Taken whole: the release too (whatever the modifiers are by then), so the program never
+    // sees a key come up it never saw go down.
     if (!down) {
-        const bool taken = (takenKeys_ & bit) != 0 && bit != 0;
-        takenKeys_ &= ~bit;
+        const std::uint32_t key = virtualKey == VK_RETURN ? 1u : virtualKey == VK_F11 ? 2u : 4u;
+        const bool taken = (takenKeys_ & key) != 0;
+        takenKeys_ &= ~key;
         return taken;
     }
     if (bit == 0) return false;
