@@ -95,15 +95,29 @@ bool ScaleFrame(const std::uint32_t* argb, void* pixels, int width, int height, 
     return true;
 }
 
+namespace {
+
+bool Inside(const PixelRect& picture, int width, int height) {
+    return picture.w > 0 && picture.h > 0 && picture.x >= 0 && picture.y >= 0 &&
+           picture.x + picture.w <= width && picture.y + picture.h <= height;
+}
+
+}  // namespace
+
 void DrawPicture(const std::uint32_t* argb, void* pixels, int width, int height, int pitch_bytes,
                  const PixelRect& picture) {
     if (width <= 0 || height <= 0) return;
-    if (picture.w <= 0 || picture.h <= 0 || picture.x < 0 || picture.y < 0 ||
-        picture.x + picture.w > width || picture.y + picture.h > height) {
+    if (!Inside(picture, width, height)) {
         ClearAround(pixels, width, height, pitch_bytes, PixelRect{});
         return;
     }
     ClearAround(pixels, width, height, pitch_bytes, picture);
+    DrawPictureOnly(argb, pixels, width, height, pitch_bytes, picture);
+}
+
+void DrawPictureOnly(const std::uint32_t* argb, void* pixels, int width, int height,
+                     int pitch_bytes, const PixelRect& picture) {
+    if (!Inside(picture, width, height)) return;
     const int scale = WholeScaleOf(picture);
     if (scale >= 1) {
         DrawWhole(argb, pixels, pitch_bytes, picture, scale);

@@ -23,6 +23,11 @@ bool ScaleFrame(const std::uint32_t* argb, void* pixels, int width, int height, 
 void DrawPicture(const std::uint32_t* argb, void* pixels, int width, int height, int pitch_bytes,
                  const PixelRect& picture);
 
+// Draws the frame into `picture` alone, leaving the rest of the buffer as it is (black
+// already, from an earlier DrawPicture of the same size). Pure.
+void DrawPictureOnly(const std::uint32_t* argb, void* pixels, int width, int height,
+                     int pitch_bytes, const PixelRect& picture);
+
 // Draws the frame at FitPicture(width, height).
 inline void DrawFitted(const std::uint32_t* argb, void* pixels, int width, int height,
                        int pitch_bytes) {

@@ -18,6 +18,8 @@ public:
     virtual void OutputSize(int& width, int& height) const = 0;
     // Draws a 640 x 480 frame of 0xAARRGGBB pixels into the window and shows it.
     virtual void Show(const std::uint32_t* argb) = 0;
+    // The window's picture is gone (exposed, resized): the next Show draws all of it.
+    virtual void Invalidate() {}
     // The renderer that draws, or null when none does.
     virtual SDL_Renderer* Renderer() const { return nullptr; }
 };

@@ -40,8 +40,7 @@ bool SdlPresenter::Open(std::string& error) {
     // window with one of a GL visual, and a desktop (or a test) must never see the first one.
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kScreenWidth * scale_, kScreenHeight * scale_,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
-                                   (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         error = Failed("cannot create the window");
         return false;
@@ -54,8 +53,9 @@ bool SdlPresenter::Open(std::string& error) {
     windowed_ = {usable.x + (usable.w - kScreenWidth * scale_) / 2,
                  usable.y + (usable.h - kScreenHeight * scale_) / 2, kScreenWidth * scale_,
                  kScreenHeight * scale_};
-    // Placed before it is shown, so that it never shows as a window first.
-    if (full) PlaceUnmanaged();
+    unmanaged_ = X11WithoutWindowManager(window_);
+    // Full screen before it is shown, so that it never shows as a window first.
+    if (full) SetFullScreen(true);
     SDL_ShowWindow(window_);
 
     CheckFrame();
@@ -123,30 +123,24 @@ void SdlPresenter::LimitSize() {
 }
 
 void SdlPresenter::SetFullScreen(bool on) {
-    if (window_ == nullptr || on == FullScreen()) return;
-    if (on) {
+    if (window_ == nullptr || on == fullScreen_) return;
+    if (on && (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) == 0) {
         SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
         SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
     }
-    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    PlaceUnmanaged();
+    fullScreen_ = on;
+    if (unmanaged_) {
+        // Nobody would act on SDL's request (and SDL would wait for an answer): the window
+        // goes over its display, and back, by the program's own hand.
+        SDL_Rect rect = windowed_;
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (on && SDL_GetDisplayBounds(display < 0 ? 0 : display, &rect) != 0) return;
+        PlaceX11Window(window_, rect);
+    } else {
+        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
     UpdateGeometry();
     needsRedraw_ = true;
-}
-
-// With no window manager the program places the window itself: over its display in full
-// screen, back where it was after.
-void SdlPresenter::PlaceUnmanaged() {
-    SDL_Rect rect = windowed_;
-    if (FullScreen()) {
-        const int display = SDL_GetWindowDisplayIndex(window_);
-        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &rect) != 0) return;
-    }
-    PlaceWithoutWindowManager(window_, rect);
-}
-
-bool SdlPresenter::FullScreen() const {
-    return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void SdlPresenter::UpdateGeometry() {
@@ -187,6 +181,7 @@ void SdlPresenter::HandleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_RESIZED:
             UpdateGeometry();
             needsRedraw_ = true;
+            if (drawing_ != nullptr) drawing_->Invalidate();
             break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             LimitSize();
@@ -197,6 +192,7 @@ void SdlPresenter::HandleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
             needsRedraw_ = true;
+            if (drawing_ != nullptr) drawing_->Invalidate();
             break;
         default:
             break;

@@ -45,7 +45,7 @@ public:
     // The desktop's full screen (borderless over the window's display, the display's mode
     // unchanged) or the window as it was before.
     void SetFullScreen(bool on);
-    bool FullScreen() const;
+    bool FullScreen() const { return fullScreen_; }
 
     // Shows a 640 x 480 ARGB frame in the window, at FitPicture's place.
     void Present(const std::uint32_t* argb);
@@ -71,7 +71,6 @@ private:
     void SetIcon();
     // Scale 1 at least, unless the display the window is on is smaller.
     void LimitSize();
-    void PlaceUnmanaged();
 
     StartOptions options_{};
     SDL_Window* window_ = nullptr;
@@ -85,6 +84,8 @@ private:
     int usableHeight_ = kScreenHeight;
     int scale_ = 1;                                         // the scale the window was given
     SDL_Rect windowed_{0, 0, kScreenWidth, kScreenHeight};  // to go back to from full screen
+    bool fullScreen_ = false;
+    bool unmanaged_ = false;     // an X11 window with no window manager running
     bool frameChecked_ = false;  // the real frame has been seen, or is never known
     bool needsRedraw_ = true;
 };

@@ -19,18 +19,28 @@ void SurfaceDrawing::OutputSize(int& width, int& height) const {
     SDL_GetWindowSizeInPixels(window_, &width, &height);
 }
 
-void SurfaceDrawing::Show(const std::uint32_t* argb) {
-    Draw(argb);
-    SDL_UpdateWindowSurface(window_);
-}
-
 // A resized window has a new surface: it is asked for at every frame.
-void SurfaceDrawing::Draw(const std::uint32_t* argb) {
+void SurfaceDrawing::Show(const std::uint32_t* argb) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return;
+    if (surface->w != width_ || surface->h != height_) whole_ = true;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    DrawFitted(argb, surface->pixels, surface->w, surface->h, surface->pitch);
+    const PixelRect picture = FitPicture(surface->w, surface->h);
+    if (whole_) {
+        DrawPicture(argb, surface->pixels, surface->w, surface->h, surface->pitch, picture);
+    } else {
+        DrawPictureOnly(argb, surface->pixels, surface->w, surface->h, surface->pitch, picture);
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole_ || picture.w <= 0) {
+        if (SDL_UpdateWindowSurface(window_) != 0) return;
+        whole_ = false;
+        width_ = surface->w;
+        height_ = surface->h;
+        return;
+    }
+    const SDL_Rect shown{picture.x, picture.y, picture.w, picture.h};
+    SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
 }
 
 }  // namespace tvq

@@ -21,11 +21,15 @@ public:
 
     void OutputSize(int& width, int& height) const override;
     void Show(const std::uint32_t* argb) override;
+    void Invalidate() override { whole_ = true; }
 
 private:
-    void Draw(const std::uint32_t* argb);
-
     SDL_Window* window_ = nullptr;
+    // The black around the picture is drawn and shown once for a surface, not every frame:
+    // in full screen it is most of the pixels.
+    bool whole_ = true;
+    int width_ = 0;
+    int height_ = 0;
 };
 
 }  // namespace tvq

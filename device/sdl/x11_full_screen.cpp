@@ -29,20 +29,29 @@ bool WindowManagerRuns(::Display* display) {
 
 }  // namespace
 
-bool PlaceWithoutWindowManager(SDL_Window* window, const SDL_Rect& rect) {
-    SDL_SysWMinfo info;
+namespace {
+
+bool X11Info(SDL_Window* window, SDL_SysWMinfo& info) {
     SDL_VERSION(&info.version);
-    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
-        info.subsystem != SDL_SYSWM_X11) {
-        return false;
-    }
+    return window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
+           info.subsystem == SDL_SYSWM_X11;
+}
+
+}  // namespace
+
+bool X11WithoutWindowManager(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    return X11Info(window, info) && !WindowManagerRuns(info.info.x11.display);
+}
+
+void PlaceX11Window(SDL_Window* window, const SDL_Rect& rect) {
+    SDL_SysWMinfo info;
+    if (!X11Info(window, info)) return;
     ::Display* display = info.info.x11.display;
-    if (WindowManagerRuns(display)) return false;
     XMoveResizeWindow(display, info.info.x11.window, rect.x, rect.y, static_cast<unsigned>(rect.w),
                       static_cast<unsigned>(rect.h));
     XRaiseWindow(display, info.info.x11.window);
     XFlush(display);
-    return true;
 }
 
 }  // namespace tvq

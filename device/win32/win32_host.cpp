@@ -336,6 +336,8 @@ std::intptr_t Win32Host::HandleMessage(unsigned message, std::uintptr_t wParam,
 }
 
 bool Win32Host::TakeWindowKey(bool down, unsigned virtualKey, std::intptr_t lParam) {
+    // Other keys leave at once: under Wine each key state read is a trip to the wineserver.
+    if (virtualKey != VK_RETURN && virtualKey != VK_F11 && virtualKey != VK_ESCAPE) return false;
     const bool alt = (lParam & (1 << 29)) != 0;
     const bool others = Down(VK_CONTROL) || Down(VK_SHIFT) || Down(VK_LWIN) || Down(VK_RWIN);
     std::uint32_t bit = 0;
@@ -349,11 +351,12 @@ bool Win32Host::TakeWindowKey(bool down, unsigned virtualKey, std::intptr_t lPar
     } else if (virtualKey == VK_ESCAPE && !alt && !others && fullScreen_) {
         bit = 4;
     }
-    // Taken whole: the release too, so the program never sees a key come up it never saw go
-    // down.
+    // Taken whole: the release too (whatever the modifiers are by then), so the program never
+    // sees a key come up it never saw go down.
     if (!down) {
-        const bool taken = (takenKeys_ & bit) != 0 && bit != 0;
-        takenKeys_ &= ~bit;
+        const std::uint32_t key = virtualKey == VK_RETURN ? 1u : virtualKey == VK_F11 ? 2u : 4u;
+        const bool taken = (takenKeys_ & key) != 0;
+        takenKeys_ &= ~key;
         return taken;
     }
     if (bit == 0) return false;

@@ -749,6 +749,27 @@ bool MarkedFullScreen(const XvfbServer& server, unsigned long window) {
     return marked;
 }
 
+// Asks the window manager to maximise the window, as its title bar's button does.
+void AskMaximised(const XvfbServer& server, unsigned long window) {
+    const XConnection x = ConnectTo(server.Display());
+    if (!x) return;
+    ::Display* dpy = x.get();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // add
+    event.xclient.data.l[1] =
+        static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] =
+        static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(dpy, DefaultRootWindow(dpy), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(dpy);
+}
+
 bool SameGeometry(const Framed& a, const Framed& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
@@ -790,6 +811,17 @@ bool SameAwayFromThePointer(const Picture& a, const Picture& b) {
         for (int x = 0; x < kScreenWidth; ++x)
             if ((x < kParkX - 30 || y < kParkY - 30) && a.At(x, y) != b.At(x, y)) return false;
     return true;
+}
+
+// Where two screens differ, for a failure's message.
+std::string Differences(const Picture& a, const Picture& b) {
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            if ((x < kParkX - 30 || y < kParkY - 30) && a.At(x, y) != b.At(x, y) && ++count == 1)
+                first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return std::to_string(count) + " pixels differ, the first at " + first;
 }
 
 struct FullScreenCase {
@@ -962,6 +994,58 @@ TEST_P(FullScreenOnX11, StartedFullScreenCoversTheScreenFromItsFirstShow) {
     Keys({"e"});
     ExpectEndsCleanly(*program_, 10.0);
 }
+
+// Maximised on a laptop's screen, where scale 2 does not fit: the sharp fraction that fills
+// the height, exact at every pixel's centre, and presses landing through it.
+class MaximisedOnX11 : public FullScreenOnX11 {};
+
+TEST_P(MaximisedOnX11, ShowsTheSharpFractionalFitExactAtEachPixelsCentre) {
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    const Framed before = Settled(*x_, window_, 1.0);
+    ASSERT_EQ(before.width, kScreenWidth) << "scale 2 does not fit, scale 1 does";
+    MoveTo(kParkX, kParkY);
+    ASSERT_TRUE(WaitFor(StartUpDrawn));
+    const Picture windowed = Sampled(last_);
+    AskMaximised(*x_, window_);
+    ASSERT_TRUE(
+        WaitUntil([&] { return ReadFrame(*x_, window_).width > 2 * kScreenWidth - 100; }, 10.0))
+        << "openbox did not maximise the window";
+    const Framed maximised = Settled(*x_, window_, 0.5);
+    const PixelRect picture = FitPicture(maximised.width, maximised.height);
+    EXPECT_EQ(WholeScaleOf(picture), 0)
+        << "a whole scale in " << maximised.width << "x" << maximised.height;
+    EXPECT_GE(picture.h * 100, maximised.height * 85);
+    MoveTo(kParkX, kParkY);
+    ASSERT_TRUE(WaitFor([&](const Picture& p) {
+        return last_.width == maximised.width && SameAwayFromThePointer(p, windowed);
+    })) << "the maximised picture sampled at its pixels' centres is not the window's: "
+        << Differences(Sampled(last_), windowed);
+    std::vector<std::uint32_t> colours(windowed.rgb.begin(), windowed.rgb.end());
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    int foreign = 0;
+    for (const std::uint32_t rgb : last_.rgb) {
+        if (rgb != 0 && !std::binary_search(colours.begin(), colours.end(), rgb)) ++foreign;
+    }
+    EXPECT_EQ(foreign, 0) << "colours blended by scaling";
+    MoveTo(90, 221);  // green strip, level 31 under the pointer
+    SleepMs(100);
+    x_->Xdotool({"mousedown", "1"});
+    SleepMs(300);
+    x_->Xdotool({"mouseup", "1"});
+    EXPECT_TRUE(WaitFor([](const Picture& p) {
+        return ShowsText(p, 28, 6, "00       20      00", kTextRgb);
+    })) << "a press through the fractional fit did not set the green level";
+    Keys({"e"});
+    ExpectEndsCleanly(*program_, 10.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Laptop, MaximisedOnX11,
+                         ::testing::Values(FullScreenCase{1600, 900, true, "", ""}),
+                         [](const ::testing::TestParamInfo<FullScreenCase>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, FullScreenOnX11,

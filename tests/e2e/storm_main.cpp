@@ -101,7 +101,8 @@ Geometry GeometryOf(Display* dpy, Window window) {
 // Whether a pointer at root position (x, y) would be taken as on the EXIT button.
 bool OnExit(const Geometry& g, int x, int y) {
     if (g.w <= 0 || g.h <= 0) return false;
-    const tvq::ScreenPoint p = tvq::WindowToScreen(x - g.x, y - g.y, g.w, g.h, g.w, g.h);
+    const tvq::ScreenPoint p =
+        tvq::PictureToScreen(x - g.x, y - g.y, g.w, g.h, g.w, g.h, tvq::FitPicture(g.w, g.h));
     // With a margin of a few pixels for rounding at small scales.
     return p.x >= 441 - 4 && p.x <= 600 + 4 && p.y >= 404 - 4 && p.y <= 436 + 4;
 }
