@@ -1228,6 +1228,29 @@ const cases = {
     }
   },
 
+  // The worker keeps a build only whole: a file that arrives cut short (its SHA-256 not the
+  // build's) is not kept, and nothing of the build is, so no later start serves it. Once the
+  // server sends it whole, the build is kept.
+  async workerKeepsOnlyWholeFiles(browser, site, problems) {
+    const context = await browser.createBrowserContext();
+    try {
+      site.fault = (n) => (n === 'page.css' ? { truncate: true } : null);
+      const page = await openPageWith(browser, site, kSmall, problems, await context.newPage());
+      await waitForStartUp(page);
+      await sleep(4500);  // registered two seconds after the load, then its install
+      const kept = await page.evaluate(async () => ({ controlled: navigator.serviceWorker.controller !== null, caches: await caches.keys() }));
+      check(!kept.controlled && kept.caches.length === 0, `a build with a file cut short was kept: ${JSON.stringify(kept)}`);
+      site.fault = () => null;
+      await page.reload({ waitUntil: 'load' });
+      await waitForStartUp(page);
+      const whole = await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 }).catch(() => null);
+      check(whole !== null, 'the whole build was not kept either');
+    } finally {
+      site.fault = () => null;
+      await context.close();
+    }
+  },
+
   // In a frame that does not allow the clipboard (no allow="clipboard-write"), "Copy" says so
   // instead of doing nothing, on the button and to a screen reader, for a moment.
   async copyInAFrameWithoutTheClipboardSaysSo(browser, site, problems) {
