@@ -348,7 +348,7 @@ TEST(DestroyedUnderWindowManagerTest, GivesItsLineAndStatusOneAtOnceEveryTime) {
         {"windowclose", "telvardiquosmena: the window was destroyed\n"},  // XDestroyWindow
         {"windowkill", "telvardiquosmena: lost the connection to the display @\n"},  // XKillClient
     };
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < 10; ++run) {
         for (const DestroyCase& c : cases) {
             SCOPED_TRACE(std::string(c.how) + ", run " + std::to_string(run + 1));
             XvfbServer server(1024, 768);
@@ -448,6 +448,15 @@ TEST(ClosedStandardStreamsTest, TheProgramRunsAndEndsWithStatusZero) {
                 [&] { return (window = server.ProgramWindow()) != 0 || !program.Running(); },
                 15.0));
             ASSERT_NE(window, 0UL) << "no window";
+            // The three were opened on /dev/null before the display's and the sound server's
+            // connections could take their numbers.
+            for (const int fd : {0, 1, 2}) {
+                std::error_code error;
+                const std::string path =
+                    "/proc/" + std::to_string(program.Pid()) + "/fd/" + std::to_string(fd);
+                EXPECT_EQ(std::filesystem::read_symlink(path, error).string(), "/dev/null")
+                    << "descriptor " << fd;
+            }
             server.Xdotool({"windowfocus", "--sync", std::to_string(window)});
             SleepMs(500);
             c.end(server, program);

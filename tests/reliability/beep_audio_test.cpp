@@ -3,8 +3,12 @@
 // The beep on SDL's real audio path: the disk driver writes what would have been played to a
 // file, and the test finds the tones in it. The driver starts the file afresh at every opening
 // of the device.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -212,6 +216,52 @@ TEST_F(BeepAudioTest, AQuietSpellClosesTheDeviceAndTheNextToneSoundsOnTime) {
     // SDL opens a device paused: its thread may write one buffer of silence before it runs.
     EXPECT_LE(tones[0].start, 512u) << "more than a buffer of silence ahead of the tone";
     EXPECT_NEAR(Ms(tones[0].length), 200.0, 2.0);
+}
+
+// Reads `ms` of samples from the disk driver's pipe, as fast as the driver writes them.
+std::vector<std::int16_t> ReadSamples(int fd, int ms) {
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(48 * ms));
+    auto* bytes = reinterpret_cast<char*>(samples.data());
+    std::size_t got = 0;
+    const std::size_t wanted = samples.size() * sizeof(std::int16_t);
+    while (got < wanted) {
+        const ssize_t n = read(fd, bytes + got, wanted - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    samples.resize(got / sizeof(std::int16_t));
+    return samples;
+}
+
+// A device whose opening does not return for a while (the disk driver's file is a pipe that
+// nobody reads yet, as a sound server that stopped answering): the beep returns at once, and
+// the tone it asked for, late by the time the device opens, is dropped, not played late; the
+// next beep sounds.
+TEST_F(BeepAudioTest, TheToneThatCannotStartInTimeIsDroppedNotPlayedLate) {
+    std::filesystem::remove(path_);
+    ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    // The reader goes before the device: the driver's writes then fail instead of ending us.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    sigaction(SIGPIPE, &ignore, &previous);
+    Beep();
+    Run(2 * SdlBeeper::kStartBudget_ms);
+    EXPECT_FALSE(beeper_.DeviceOpen()) << "the device opened on a pipe nobody reads";
+    const int fd = open(path_.c_str(), O_RDONLY);  // the device's opening returns now
+    ASSERT_GE(fd, 0);
+    const std::vector<std::int16_t> late = ReadSamples(fd, 300);
+    ASSERT_FALSE(late.empty()) << "the device wrote nothing";
+    std::size_t sounding = 0;
+    for (const std::int16_t sample : late) sounding += sample != 0 ? 1 : 0;
+    EXPECT_EQ(sounding, 0u) << "a tone played " << 2 * SdlBeeper::kStartBudget_ms
+                            << " ms after its beep";
+    Beep();
+    const std::vector<std::int16_t> next = ReadSamples(fd, 400);
+    EXPECT_EQ(FindTones(next).size(), 1u) << "the next beep was not heard";
+    close(fd);
+    beeper_.Close();
+    sigaction(SIGPIPE, &previous, nullptr);
 }
 
 }  // namespace

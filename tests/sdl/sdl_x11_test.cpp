@@ -243,6 +243,32 @@ TEST_F(SdlX11Test, AnInputMethodInTheEnvironmentLeavesTheWaitUnbounded) {
     }
 }
 
+TEST_F(SdlX11Test, ASessionBusIsLeftAsItIsAndNoneIsLaunchedWhereThereIsNone) {
+    const struct {
+        const char* address;  // nullptr: unset
+        const char* seen;     // by the libraries once the host is up
+    } cases[] = {
+        {"unix:path=/run/user/1000/bus", "unix:path=/run/user/1000/bus"},
+        {"unix:abstract=/tmp/dbus-x,guid=0", "unix:abstract=/tmp/dbus-x,guid=0"},
+        // libdbus knows no such kind of address and fails at once, launching nothing.
+        {nullptr, "disabled:"},
+        {"", "disabled:"},
+    };
+    for (const auto& c : cases) {
+        host_.reset();
+        if (c.address != nullptr) {
+            setenv("DBUS_SESSION_BUS_ADDRESS", c.address, 1);
+        } else {
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        }
+        host_ = std::make_unique<SdlHost>();
+        const char* seen = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        EXPECT_STREQ(seen != nullptr ? seen : "(unset)", c.seen)
+            << "DBUS_SESSION_BUS_ADDRESS=" << (c.address != nullptr ? c.address : "(unset)");
+    }
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
 TEST(SdlX11NoWindowManagerTest, ASignalEndsTheProgramWhileTheWindowIsNeverMapped) {
     const e2e::XvfbServer server(1024, 768);
     ASSERT_TRUE(server.Ok()) << "Xvfb did not start";

@@ -4,6 +4,7 @@
 // as a person would drive it and judged by what the window shows; then its installer.
 // Runs inside the run's Wine session (wine_session.sh), one program at a time.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -488,6 +489,37 @@ TEST_F(WindowsProgram, ABeepPlaysTheToneAndClosesTheAudioDeviceAfter) {
     EXPECT_GE(AudioBytes() - before, 19200u);
     Keys({"e"});
     ExpectCleanExit();
+}
+
+// A waveOut device whose opening never returns (the session's ALSA device writes into a pipe
+// that nobody reads): the beep holds nothing, and E still ends the program at once.
+TEST_F(WindowsProgram, AnAudioDeviceThatNeverOpensHoldsNeitherTheBeepNorTheWayOut) {
+    const fs::path audio = fs::path(std::getenv("WINEPREFIX")).parent_path() / "audio.raw";
+    std::error_code ignored;
+    fs::remove(audio, ignored);
+    ASSERT_EQ(mkfifo(audio.c_str(), 0600), 0);
+    struct RemovedAtEnd {
+        const fs::path& path;
+        ~RemovedAtEnd() {
+            std::error_code ignored;
+            fs::remove(path, ignored);
+        }
+    } fifo{audio};
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Keys({"g", "Down"});  // green is at 0: a beep, whose device never opens
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(program_->Running());
+    Keys({"Up"});  // the program still runs its keys
+    EXPECT_TRUE(WaitFor([&](const Picture& p) {
+        return ShowsText(p, 28, 6, "00       01      00", kTextRgb);
+    })) << "a key after the beep was not acted on";
+    const auto sent = std::chrono::steady_clock::now();
+    Keys({"e"});
+    ExpectCleanExit();
+    const double took_s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    // About 2 s is how long any end takes under Wine; a device that never opens added nothing.
+    EXPECT_LT(took_s, 4.0) << "E took " << took_s << " s to end the program";
 }
 
 TEST_F(WindowsProgram, WithoutAWindowStopsWithOneLineAndStatusOne) {
