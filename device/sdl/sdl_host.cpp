@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "device/machine/program_name.h"
 #include "device/posix/local_time.h"
@@ -257,7 +259,11 @@ void SdlHost::HideCursor() {
 }
 
 void SdlHost::ShowReading(const ScreenReading& reading) {
-    SetWindowTitleUtf8(presenter_.Window(), WindowTitle(reading));
+    // A new marked caption alone leaves the title as it is: no round trip to the display.
+    std::string title = WindowTitle(reading);
+    if (title == title_) return;
+    title_ = std::move(title);
+    SetWindowTitleUtf8(presenter_.Window(), title_);
 }
 
 void SdlHost::CopyToClipboard(std::string_view text) {

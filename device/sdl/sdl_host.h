@@ -67,6 +67,7 @@ private:
     int buttons_ = 0;                             // as last reported to the machine
     std::bitset<SDL_NUM_SCANCODES> takenKeys_{};  // window keys held down, kept from the program
     bool videoInited_ = false;
+    std::string title_{};  // as last given to the window
 };
 
 }  // namespace tvq

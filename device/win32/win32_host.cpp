@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "device/machine/program_name.h"
 #include "device/machine/viewport.h"
@@ -605,7 +607,10 @@ void Win32Host::HideCursor() {
 
 // A title too soon after the last waits for a timer, whose message wakes any wait.
 void Win32Host::ShowReading(const ScreenReading& reading) {
-    title_ = Widen(WindowTitle(reading));
+    std::wstring title = Widen(WindowTitle(reading));
+    // A new marked caption alone leaves the shown title as it is.
+    if (title == title_ && lastTitle_ms_ != 0 && !titlePending_) return;
+    title_ = std::move(title);
     if (window_ == nullptr || titlePending_) return;
     const std::uint64_t now_ms = Now_ms();
     if (lastTitle_ms_ == 0 || now_ms >= lastTitle_ms_ + kTitleInterval_ms) {
