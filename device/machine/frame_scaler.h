@@ -12,8 +12,8 @@ namespace tvq {
 // (`width` x `height`, rows `pitch_bytes` apart), scaled by the largest whole number that
 // fits, nearest neighbour, centred, with black (all-zero) bars around it. The pixels are
 // copied as they are, so a buffer of 0xXXRRGGBB pixels shows them too. Returns false and
-// draws nothing when not even scale 1 fits: the host then shrinks the picture its own way,
-// into LetterboxRect (viewport.h). Pure.
+// draws nothing when not even scale 1 fits. The whole-scale placement alone (LetterboxRect):
+// hosts draw with DrawPicture at FitPicture's place. Pure.
 bool ScaleFrame(const std::uint32_t* argb, void* pixels, int width, int height, int pitch_bytes);
 
 // Draws the frame into `picture` (FitPicture's place, inside the buffer) nearest-neighbour

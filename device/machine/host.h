@@ -31,7 +31,7 @@ public:
     virtual void FocusLost() = 0;
 
     // Pointer, in screen pixels (0..639, 0..479: the host maps its window's points through
-    // WindowToScreen). Buttons are bit 0 left, bit 1 right, bit 2 middle.
+    // PictureToScreen). Buttons are bit 0 left, bit 1 right, bit 2 middle.
     virtual void PointerMoved(int x, int y) = 0;
     virtual void ButtonDown(int buttonBit) = 0;
     virtual void ButtonUp(int buttonBit) = 0;
@@ -66,7 +66,8 @@ inline void ReportButtons(HostInput& input, int& reported, int now) {
 // keyboard (type-ahead buffer, typematic, scan-code tables), the mouse driver
 // (HostMouseDriver), the time of day, the frame pacer (present only what changed, at most
 // once a display frame), the waiting policy (WaitPolicy), the beep's tone (BeepTone), the
-// whole-number scaler and the window's fit (window_fit.h).
+// picture's fit and its scaler (viewport.h, frame_scaler.h), the window's fit (window_fit.h)
+// and the command line (command_line.h).
 //
 // All calls come from the program's one thread.
 class Host {

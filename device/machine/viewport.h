@@ -49,7 +49,8 @@ int DisplayOfWindow(const PixelRect& window, const PixelRect* displays, int coun
 ScreenPoint PictureToScreen(int windowX, int windowY, int windowWidth, int windowHeight,
                             int outputWidth, int outputHeight, const PixelRect& picture);
 
-// Maps a point in window coordinates to the screen pixel under it. The window is
+// The same through LetterboxRect's whole-scale placement, which no host draws by any more
+// (they use FitPicture and PictureToScreen). The window is
 // windowWidth x windowHeight in the host's window units and its drawable outputWidth x
 // outputHeight pixels (they differ on HiDPI displays). Points on the black bars or outside
 // the window map to the nearest screen pixel.

@@ -30,10 +30,11 @@ constexpr DWORD kExStyle = 0;
 // The raised timer resolution outlives the pause's last sleep by this much, so that a pause
 // raises it once rather than once a sleep.
 constexpr std::uint64_t kPeriodHold_ms = 50;
-// Titles follow one another at least this far apart; the last one always arrives. Under Wine
-// every title change makes Xlib look for X resources on disk (about ten file opens a held
-// key's step), which cost a held key more than all else it does.
+// Titles come at most four a second once a burst of three is spent (a start-up's, a few
+// keys'), and the last one always arrives. Under Wine every title change makes Xlib look for
+// X resources on disk (about ten file opens a held key's step).
 constexpr std::uint64_t kTitleInterval_ms = 250;
+constexpr std::uint64_t kTitleBurst = 3;
 constexpr UINT_PTR kTitleTimer = 1;
 
 HWND Hwnd(void* window) {
@@ -612,21 +613,34 @@ void Win32Host::ShowReading(const ScreenReading& reading) {
     if (title == title_ && lastTitle_ms_ != 0 && !titlePending_) return;
     title_ = std::move(title);
     if (window_ == nullptr || titlePending_) return;
+    // A token bucket: a title takes a token, a token comes back every interval, a burst at
+    // most.
     const std::uint64_t now_ms = Now_ms();
-    if (lastTitle_ms_ == 0 || now_ms >= lastTitle_ms_ + kTitleInterval_ms) {
+    const std::uint64_t burst_ms = kTitleBurst * kTitleInterval_ms;
+    if (now_ms <= burst_ms) {  // a clock that starts at 0: no bucket yet
+        ShowTitle();
+        return;
+    }
+    if (titleCredit_ms_ == 0 || now_ms > titleCredit_ms_ + burst_ms) {
+        titleCredit_ms_ = now_ms - burst_ms;
+    }
+    if (now_ms >= titleCredit_ms_ + kTitleInterval_ms) {
+        titleCredit_ms_ += kTitleInterval_ms;
         ShowTitle();
         return;
     }
     titlePending_ =
         SetTimer(Hwnd(window_), kTitleTimer,
-                 static_cast<UINT>(lastTitle_ms_ + kTitleInterval_ms - now_ms), nullptr) != 0;
+                 static_cast<UINT>(titleCredit_ms_ + kTitleInterval_ms - now_ms), nullptr) != 0;
     if (!titlePending_) ShowTitle();
 }
 
 void Win32Host::ShowTitle() {
-    if (titlePending_ && window_ != nullptr) KillTimer(Hwnd(window_), kTitleTimer);
+    if (titlePending_) {
+        if (window_ != nullptr) KillTimer(Hwnd(window_), kTitleTimer);
+        titleCredit_ms_ += kTitleInterval_ms;
+    }
     titlePending_ = false;
-    lastTitle_ms_ = std::max<std::uint64_t>(1, Now_ms());
     if (window_ != nullptr) SetWindowTextW(Hwnd(window_), title_.c_str());
 }
 

@@ -97,7 +97,8 @@ private:
     // The title waiting for its turn (ShowReading), and when the window last got one.
     std::wstring title_{};
     bool titlePending_ = false;
-    std::uint64_t lastTitle_ms_ = 0;
+    // The titles' bucket: one may be shown once the clock is an interval past this.
+    std::uint64_t titleCredit_ms_ = 0;
     std::vector<std::uint32_t> frame_ =
         std::vector<std::uint32_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
     WaveBeeper beeper_{};
