@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 // The SDL host on a real X server (a private Xvfb), where an idle wait has no bound: what ends
 // such a wait (a signal from another process, an X event that SDL makes no event of), a child
-// of fork and an input method over D-Bus that keep its bound, and a signal while SDL waits for
-// a window that is never mapped.
+// of fork that keeps its bound, an input method in the environment that does not, a session bus
+// left as it is, and a signal while SDL waits for a window that is never mapped.
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) clash with its names.
 #include <SDL.h>
@@ -29,8 +29,8 @@
 #include "device/sdl/sdl_signals.h"
 #include "e2e/x_session.h"
 
-// Under LeakSanitizer: SDL's session-bus connection (for the screensaver and input methods)
-// leaves a buffer of libdbus's behind when SDL unloads it, which is none of ours.
+// Under LeakSanitizer: SDL's session-bus connection (for the screensaver, and its search for an
+// input method) leaves a buffer of libdbus's behind when SDL unloads it, which is none of ours.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n";
 }
@@ -73,10 +73,6 @@ protected:
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("SDL_VIDEODRIVER");
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // No input method over D-Bus, which would keep a bound on the wait.
-        unsetenv("XMODIFIERS");
-        unsetenv("SDL_IM_MODULE");
-        unsetenv("IBUS_ADDRESS");
         setenv("XDG_CONFIG_HOME", TVQ_TEST_OUTPUT_DIR, 1);
         host_ = std::make_unique<SdlHost>();
         std::string error;
