@@ -39,6 +39,7 @@ void MachineScreen::SetGraphicsMode() {
         pacer_.SetFrameInterval_ms(host_->FrameInterval_ms());
         if (hideCursor_) host_->HideCursor();
         PresentNow();
+        blankShown_ = true;
     }
     Serve(MachineCall::kWork);
 }
@@ -164,8 +165,14 @@ void MachineScreen::PresentNow() {
 
 void MachineScreen::WaitForInput() {
     const std::uint64_t now_ms = host_->Now_ms();
-    // Whatever the program drew is on screen before it waits, not one wait later.
-    PresentIfDue(now_ms);
+    // Whatever the program drew is on screen before it waits, not one wait later. A wait while
+    // the mode's black frame is all that was shown ends the start-up's drawing: that picture
+    // is shown at once, not held a frame behind the black one.
+    if (blankShown_ && open_ && pacer_.Pending(Current())) {
+        Present(now_ms);
+    } else {
+        PresentIfDue(now_ms);
+    }
     const int wait_ms = policy_.IdleWait_ms(now_ms, (pointer_.buttons | pointer_.taps) != 0,
                                             host_->IdleWaitLimit_ms(),
                                             std::min(Due_ms(), keyboard_.NextRepeat_ms()));
@@ -200,6 +207,7 @@ void MachineScreen::Render() {
 }
 
 void MachineScreen::Present(std::uint64_t now_ms) {
+    blankShown_ = false;
     Render();
     host_->Present(frame_.data());
     pacer_.Presented(Current(), now_ms);

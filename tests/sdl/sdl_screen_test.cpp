@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "device/testing/machine_screen_probe.h"
 
@@ -356,6 +357,12 @@ TEST(SdlScreenNoWindowTest, WithoutAnAudioDeviceTheBeepIsSilentAndQuiet) {
     screen.SetGraphicsMode();
     screen.Beep();
     screen.Beep();
+    // The beeper's own thread looks for the device: the tone owed is dropped once it finds none.
+    const auto start = std::chrono::steady_clock::now();
+    while (screen.RemainingBeep_s() != 0.0 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed, "");
     EXPECT_EQ(screen.RemainingBeep_s(), 0.0);
