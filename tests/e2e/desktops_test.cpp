@@ -806,6 +806,14 @@ Picture Sampled(const Picture& shown) {
 // background; the driver's arrow there may lag a move, so that corner is not compared.
 constexpr int kParkX = 630;
 constexpr int kParkY = 470;
+// The driver's arrow drawn at the parked place (the background there otherwise).
+bool ArrowParked(const Picture& p) {
+    for (int dy = 0; dy < 3; ++dy)
+        for (int dx = 0; dx < 3; ++dx)
+            if (p.At(kParkX + dx, kParkY + dy) != kBackgroundRgb) return true;
+    return false;
+}
+
 bool SameAwayFromThePointer(const Picture& a, const Picture& b) {
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
@@ -916,7 +924,8 @@ TEST_P(FullScreenOnX11, EntersShowsTheExactPictureWorksAndLeavesTheWindowAsItWas
     ASSERT_NO_FATAL_FAILURE(Start({}));
     const Framed before = Settled(*x_, window_, 1.0);
     MoveTo(kParkX, kParkY);
-    ASSERT_TRUE(WaitFor(StartUpDrawn));
+    ASSERT_TRUE(WaitFor([](const Picture& p) { return StartUpDrawn(p) && ArrowParked(p); }))
+        << "the driver's arrow never reached the corner";
     const Picture windowed = Sampled(last_);
 
     Keys({c.enter});
@@ -1004,7 +1013,8 @@ TEST_P(MaximisedOnX11, ShowsTheSharpFractionalFitExactAtEachPixelsCentre) {
     const Framed before = Settled(*x_, window_, 1.0);
     ASSERT_EQ(before.width, kScreenWidth) << "scale 2 does not fit, scale 1 does";
     MoveTo(kParkX, kParkY);
-    ASSERT_TRUE(WaitFor(StartUpDrawn));
+    ASSERT_TRUE(WaitFor([](const Picture& p) { return StartUpDrawn(p) && ArrowParked(p); }))
+        << "the driver's arrow never reached the corner";
     const Picture windowed = Sampled(last_);
     AskMaximised(*x_, window_);
     ASSERT_TRUE(
