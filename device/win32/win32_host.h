@@ -96,6 +96,7 @@ private:
     std::uint64_t lastSleep_ms_ = 0;
     // The title waiting for its turn (ShowReading), and when the window last got one.
     std::wstring title_{};
+    std::wstring shownTitle_{};  // as the window last got it
     bool titlePending_ = false;
     // The titles' bucket: one may be shown once the clock is an interval past this.
     std::uint64_t titleCredit_ms_ = 0;
