@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # What a release must be: every file's licence stated (REUSE), the font's notice travelling
 # with the licence, hardened binaries, and the same bytes from two builds of one commit.
-# The sanitizer build ships nothing and has nothing to add here.
-if(TVQ_SANITIZE)
+# What ships is the desktop build's with the page's and the Windows build's; the sanitizer
+# build and the other hosts' builds ship nothing and have nothing to add here.
+if(TVQ_SANITIZE OR NOT TVQ_HOST STREQUAL "sdl")
   return()
 endif()
 set(TVQ_RELEASE_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/release)
