@@ -38,23 +38,12 @@
 #include "e2e/x_session.h"
 #include "support/child_process.h"
 #include "support/failure_picture.h"
+#include "support/on_path.h"
 
 namespace tvq::e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool OnPath(const std::string& tool) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-    for (std::string dir; std::getline(dirs, dir, ':');) {
-        if (access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
-
-#define REQUIRE_TOOL(tool) \
-    ASSERT_TRUE(OnPath(tool)) << tool " is not installed (scripts/install-deps installs it)"
 
 // Where the program's picture lies in a grab of the whole desktop.
 struct Placed {
@@ -485,33 +474,6 @@ struct RemovedAtEnd {
         if (later != nullptr && !later->empty()) std::remove(later->c_str());
     }
 };
-
-// Maps a small window and waits up to a second for the window manager to frame it.
-bool ManagesANewWindow(const XvfbServer& server) {
-    const XConnection x = ConnectTo(server.Display());
-    if (!x) return false;
-    ::Display* dpy = x.get();
-    const Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
-    XMapWindow(dpy, probe);
-    XFlush(dpy);
-    const Atom extents = XInternAtom(dpy, "_NET_FRAME_EXTENTS", False);
-    bool framed = false;
-    const auto start = Clock::now();
-    while (!framed && SecondsSince(start) < 1.0) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        framed = XGetWindowProperty(dpy, probe, extents, 0, 4, False, XA_CARDINAL, &type, &format,
-                                    &count, &after, &data) == Success &&
-                 count == 4;
-        if (data != nullptr) XFree(data);
-        if (!framed) SleepMs(20);
-    }
-    XDestroyWindow(dpy, probe);
-    return framed;
-}
 
 // An openbox configuration whose title bars use a font of this size.
 std::string WriteOpenboxConfig(int titleFontSize) {

@@ -33,6 +33,7 @@
 #include "e2e/screen_reading.h"
 #include "e2e/x_session.h"
 #include "support/child_process.h"
+#include "support/on_path.h"
 
 namespace tvq::e2e {
 namespace {
@@ -147,18 +148,6 @@ TEST(ClosedPipeTest, TheFailureLineIntoAClosedPipeStillEndsWithStatusOne) {
 }
 
 using Clock = std::chrono::steady_clock;
-
-bool OnPath(const std::string& tool) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-    for (std::string dir; std::getline(dirs, dir, ':');) {
-        if (access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
-
-#define REQUIRE_TOOL(tool) \
-    ASSERT_TRUE(OnPath(tool)) << tool " is not installed (scripts/install-deps installs it)"
 
 // A scratch folder of the test's own, removed with it.
 class ScratchDir {
@@ -308,33 +297,6 @@ TEST(StuckSoundServerTest, TheWayOutEndsTheProgramAtOnceWhileTheBeepWaitsForTheS
     }
 }
 
-// Waits for openbox to manage windows: a window of the test's own gets its frame extents.
-bool ManagesWindows(const XvfbServer& server) {
-    const XConnection x = ConnectTo(server.Display());
-    if (!x) return false;
-    ::Display* dpy = x.get();
-    const Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
-    XMapWindow(dpy, probe);
-    XFlush(dpy);
-    const Atom extents = XInternAtom(dpy, "_NET_FRAME_EXTENTS", False);
-    bool framed = false;
-    const Clock::time_point start = Clock::now();
-    while (!framed && MsSince(start) < 1000.0) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        framed = XGetWindowProperty(dpy, probe, extents, 0, 4, False, XA_CARDINAL, &type, &format,
-                                    &count, &after, &data) == Success &&
-                 count == 4;
-        if (data != nullptr) XFree(data);
-        if (!framed) SleepMs(20);
-    }
-    XDestroyWindow(dpy, probe);
-    return framed;
-}
-
 struct DestroyCase {
     const char* how;   // xdotool's command
     std::string text;  // "@" stands for the display's name
@@ -362,7 +324,7 @@ TEST(DestroyedUnderWindowManagerTest, GivesItsLineAndStatusOneAtOnceEveryTime) {
             launch.endGrace_s = 5.0;
             ChildProcess openbox(launch);
             // Openbox drops map requests that come while it starts.
-            ASSERT_TRUE(WaitUntil([&] { return ManagesWindows(server); }, 30.0))
+            ASSERT_TRUE(WaitUntil([&] { return ManagesANewWindow(server); }, 30.0))
                 << "openbox did not start";
             ProgramUnderTest program(server, TVQ_PROGRAM_PATH);
             const unsigned long window = FocusedWindow(server, program);

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "e2e/x_session.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
@@ -138,6 +139,32 @@ unsigned long ProgramUnderTest::WaitForWindow(double timeout_s) {
         SleepMs(50);
     }
     return 0;
+}
+
+bool ManagesANewWindow(const XvfbServer& server) {
+    const XConnection x = ConnectTo(server.Display());
+    if (!x) return false;
+    ::Display* dpy = x.get();
+    const Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(dpy, probe);
+    XFlush(dpy);
+    const Atom extents = XInternAtom(dpy, "_NET_FRAME_EXTENTS", False);
+    bool framed = false;
+    const auto start = std::chrono::steady_clock::now();
+    while (!framed && std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        framed = XGetWindowProperty(dpy, probe, extents, 0, 4, False, XA_CARDINAL, &type, &format,
+                                    &count, &after, &data) == Success &&
+                 count == 4;
+        if (data != nullptr) XFree(data);
+        if (!framed) SleepMs(20);
+    }
+    XDestroyWindow(dpy, probe);
+    return framed;
 }
 
 }  // namespace tvq::e2e

@@ -77,4 +77,7 @@ private:
     ChildProcess process_;
 };
 
+// Maps a small window and waits up to a second for the window manager to frame it.
+bool ManagesANewWindow(const XvfbServer& server);
+
 }  // namespace tvq::e2e
