@@ -35,8 +35,8 @@ std::string Usage(OptionStyle style) {
         "  -V, --version     show the version and end\n"
         "\n"
         "Keys the window takes: Alt+Enter and F11 switch between the window and full\n"
-        "screen, Escape leaves full screen, Ctrl+C copies the mix as #RRGGBB. Every other\n"
-        "key goes to the program (E ends it).\n";
+        "screen, Escape leaves full screen. Every other key goes to the program (E ends\n"
+        "it); Ctrl+C also copies the mix as #RRGGBB.\n";
     return text;
 }
 
