@@ -610,7 +610,7 @@ void Win32Host::HideCursor() {
 void Win32Host::ShowReading(const ScreenReading& reading) {
     std::wstring title = Widen(WindowTitle(reading));
     // A new marked caption alone leaves the shown title as it is.
-    if (title == title_ && lastTitle_ms_ != 0 && !titlePending_) return;
+    if (title == title_ && titleShown_ && !titlePending_) return;
     title_ = std::move(title);
     if (window_ == nullptr || titlePending_) return;
     // A token bucket: a title takes a token, a token comes back every interval, a burst at
@@ -641,6 +641,7 @@ void Win32Host::ShowTitle() {
         titleCredit_ms_ += kTitleInterval_ms;
     }
     titlePending_ = false;
+    titleShown_ = true;
     if (window_ != nullptr) SetWindowTextW(Hwnd(window_), title_.c_str());
 }
 

@@ -94,9 +94,10 @@ private:
     // A raised system timer resolution, for the pause's short sleeps only.
     bool periodRaised_ = false;
     std::uint64_t lastSleep_ms_ = 0;
-    // The title waiting for its turn (ShowReading), and when the window last got one.
+    // The title waiting for its turn (ShowReading), and whether the window has had one.
     std::wstring title_{};
     bool titlePending_ = false;
+    bool titleShown_ = false;
     // The titles' bucket: one may be shown once the clock is an interval past this.
     std::uint64_t titleCredit_ms_ = 0;
     std::vector<std::uint32_t> frame_ =
