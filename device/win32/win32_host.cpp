@@ -544,15 +544,8 @@ void Win32Host::Sleep(int duration_ms) {
         ::Sleep(0);
         return;
     }
-    if (highResTimer_ != nullptr) {
-        LARGE_INTEGER due{};
-        due.QuadPart = -10000LL * duration_ms;
-        if (SetWaitableTimer(highResTimer_, &due, 0, nullptr, nullptr, FALSE) != 0) {
-            WaitForSingleObject(highResTimer_, INFINITE);
-            return;
-        }
-    }
-    // No such timer (before Windows 10 1803): the system's timer at 1 ms while a pause runs.
+    // The system's timer at 1 ms while a pause runs. Not the waitable timer: under Wine each
+    // of its sleeps is two round trips to the wineserver (set, wait), a plain sleep none.
     if (!periodRaised_) periodRaised_ = timeBeginPeriod(1) == TIMERR_NOERROR;
     lastSleep_ms_ = Now_ms();
     ::Sleep(static_cast<DWORD>(duration_ms));
