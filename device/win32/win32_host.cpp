@@ -92,7 +92,9 @@ bool Win32Host::Open(std::string& error) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    // A DC of the window's own, taken once: under Wine each cached DC that GetDC hands out is
+    // reset, and selecting its font makes Xlib look for X resources on disk, a frame at a time.
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
     windowClass.lpfnWndProc = &WindowProc;
     windowClass.hInstance = instance;
     windowClass.hIcon = static_cast<HICON>(
@@ -119,6 +121,7 @@ bool Win32Host::Open(std::string& error) {
         return false;
     }
     window_ = window;
+    dc_ = GetDC(window);
     Fit(nullptr);
     // Full screen before the first show: never a window first.
     if (options_.mode == WindowMode::kFullScreen) SetFullScreen(true);
@@ -331,6 +334,7 @@ std::intptr_t Win32Host::HandleMessage(unsigned message, std::uintptr_t wParam,
             return 0;
         case WM_NCDESTROY:
             window_ = nullptr;
+            dc_ = nullptr;
             break;
         default:
             break;
@@ -570,10 +574,8 @@ void Win32Host::Present(const std::uint32_t* argb) {
     std::copy(argb, argb + frame_.size(), frame_.begin());
     HWND window = Hwnd(window_);
     if (window == nullptr || IsIconic(window) != 0) return;
-    HDC dc = GetDC(window);
-    if (dc == nullptr) return;
-    Paint(dc);
-    ReleaseDC(window, dc);
+    if (dc_ == nullptr) return;
+    Paint(dc_);
     // Wine shows what was drawn when the thread next looks at its messages; look now.
     MSG message{};
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
@@ -675,6 +677,7 @@ void Win32Host::Shutdown() {
     periodRaised_ = false;
     if (window_ != nullptr) DestroyWindow(Hwnd(window_));
     window_ = nullptr;
+    dc_ = nullptr;
     if (highResTimer_ != nullptr) CloseHandle(highResTimer_);
     highResTimer_ = nullptr;
 }

@@ -69,6 +69,7 @@ private:
     void ShowTitle();
 
     void* window_ = nullptr;        // HWND
+    void* dc_ = nullptr;            // HDC: the window's own, valid while the window is
     void* highResTimer_ = nullptr;  // for timed waits: 1 ms accuracy, where Windows has one
     HostInput* input_ = nullptr;    // while pumping
     // What happened while no pump was under way, or must wait for the pump's end.
