@@ -92,7 +92,9 @@ bool Win32Host::Open(std::string& error) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    // A DC of the window's own, taken once: under Wine each cached DC that GetDC hands out is
+    // reset, and selecting its font makes Xlib look for X resources on disk, a frame at a time.
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
     windowClass.lpfnWndProc = &WindowProc;
     windowClass.hInstance = instance;
     windowClass.hIcon = static_cast<HICON>(
@@ -119,6 +121,7 @@ bool Win32Host::Open(std::string& error) {
         return false;
     }
     window_ = window;
+    dc_ = GetDC(window);
     Fit(nullptr);
     // Full screen before the first show: never a window first.
     if (options_.mode == WindowMode::kFullScreen) SetFullScreen(true);
@@ -331,6 +334,7 @@ std::intptr_t Win32Host::HandleMessage(unsigned message, std::uintptr_t wParam,
             return 0;
         case WM_NCDESTROY:
             window_ = nullptr;
+            dc_ = nullptr;
             break;
         default:
             break;
@@ -544,15 +548,8 @@ void Win32Host::Sleep(int duration_ms) {
         ::Sleep(0);
         return;
     }
-    if (highResTimer_ != nullptr) {
-        LARGE_INTEGER due{};
-        due.QuadPart = -10000LL * duration_ms;
-        if (SetWaitableTimer(highResTimer_, &due, 0, nullptr, nullptr, FALSE) != 0) {
-            WaitForSingleObject(highResTimer_, INFINITE);
-            return;
-        }
-    }
-    // No such timer (before Windows 10 1803): the system's timer at 1 ms while a pause runs.
+    // The system's timer at 1 ms while a pause runs. Not the waitable timer: under Wine each
+    // of its sleeps is two round trips to the wineserver (set, wait), a plain sleep none.
     if (!periodRaised_) periodRaised_ = timeBeginPeriod(1) == TIMERR_NOERROR;
     lastSleep_ms_ = Now_ms();
     ::Sleep(static_cast<DWORD>(duration_ms));
@@ -577,10 +574,8 @@ void Win32Host::Present(const std::uint32_t* argb) {
     std::copy(argb, argb + frame_.size(), frame_.begin());
     HWND window = Hwnd(window_);
     if (window == nullptr || IsIconic(window) != 0) return;
-    HDC dc = GetDC(window);
-    if (dc == nullptr) return;
-    Paint(dc);
-    ReleaseDC(window, dc);
+    if (dc_ == nullptr) return;
+    Paint(dc_);
     // Wine shows what was drawn when the thread next looks at its messages; look now.
     MSG message{};
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
@@ -610,7 +605,7 @@ void Win32Host::HideCursor() {
 void Win32Host::ShowReading(const ScreenReading& reading) {
     std::wstring title = Widen(WindowTitle(reading));
     // A new marked caption alone leaves the shown title as it is.
-    if (title == title_ && (titlePending_ || title == shownTitle_)) return;
+    if (title == title_ && titleShown_ && !titlePending_) return;
     title_ = std::move(title);
     if (window_ == nullptr || titlePending_) return;
     // A token bucket: a title takes a token, a token comes back every interval, a burst at
@@ -641,9 +636,8 @@ void Win32Host::ShowTitle() {
         titleCredit_ms_ += kTitleInterval_ms;
     }
     titlePending_ = false;
-    if (window_ == nullptr) return;
-    SetWindowTextW(Hwnd(window_), title_.c_str());
-    shownTitle_ = title_;
+    titleShown_ = true;
+    if (window_ != nullptr) SetWindowTextW(Hwnd(window_), title_.c_str());
 }
 
 void Win32Host::CopyToClipboard(std::string_view text) {
@@ -683,6 +677,7 @@ void Win32Host::Shutdown() {
     periodRaised_ = false;
     if (window_ != nullptr) DestroyWindow(Hwnd(window_));
     window_ = nullptr;
+    dc_ = nullptr;
     if (highResTimer_ != nullptr) CloseHandle(highResTimer_);
     highResTimer_ = nullptr;
 }

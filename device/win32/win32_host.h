@@ -69,7 +69,8 @@ private:
     void ShowTitle();
 
     void* window_ = nullptr;        // HWND
-    void* highResTimer_ = nullptr;  // a waitable timer of 1 ms accuracy, where Windows has one
+    void* dc_ = nullptr;            // HDC: the window's own, valid while the window is
+    void* highResTimer_ = nullptr;  // for timed waits: 1 ms accuracy, where Windows has one
     HostInput* input_ = nullptr;    // while pumping
     // What happened while no pump was under way, or must wait for the pump's end.
     bool redrawPending_ = false;
@@ -94,10 +95,10 @@ private:
     // A raised system timer resolution, for the pause's short sleeps only.
     bool periodRaised_ = false;
     std::uint64_t lastSleep_ms_ = 0;
-    // The title waiting for its turn (ShowReading), and when the window last got one.
+    // The title waiting for its turn (ShowReading), and whether the window has had one.
     std::wstring title_{};
-    std::wstring shownTitle_{};  // as the window last got it
     bool titlePending_ = false;
+    bool titleShown_ = false;
     // The titles' bucket: one may be shown once the clock is an interval past this.
     std::uint64_t titleCredit_ms_ = 0;
     std::vector<std::uint32_t> frame_ =
