@@ -23,7 +23,5 @@ inline bool OnPath(const std::string& tool) {
 }  // namespace tvq
 
 // A tool the test needs: its absence fails the test, never skips it.
-#define REQUIRE_TOOL(tool)                                  \
-    ASSERT_TRUE(::tvq::OnPath(tool)) << tool                \
-        " is not installed (scripts/install-deps installs " \
-        "it)"
+#define REQUIRE_TOOL(tool) \
+    ASSERT_TRUE(::tvq::OnPath(tool)) << tool << " is not installed (see scripts/install-deps)"
