@@ -7,19 +7,11 @@
 #include <string>
 
 #include "device/machine/program_name.h"
+#include "device/win32/wide_text.h"
 
 namespace tvq {
 
 namespace {
-
-std::wstring Widen(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int size = static_cast<int>(utf8.size());
-    const int count = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(count), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), count);
-    return wide;
-}
 
 // A handle the program was given on purpose (a file, a pipe, a console), not a GUI program's
 // nothing.

@@ -14,6 +14,7 @@
 #include "device/machine/program_name.h"
 #include "device/machine/viewport.h"
 #include "device/machine/window_fit.h"
+#include "device/win32/wide_text.h"
 #include "device/win32/win32_keys.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
@@ -39,15 +40,6 @@ constexpr UINT_PTR kTitleTimer = 1;
 
 HWND Hwnd(void* window) {
     return static_cast<HWND>(window);
-}
-
-std::wstring Widen(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    const int size = static_cast<int>(utf8.size());
-    const int count = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(count), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), count);
-    return wide;
 }
 
 bool Down(int virtualKey) {
