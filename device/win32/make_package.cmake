@@ -23,6 +23,11 @@ function(stage_text source name)
 endfunction()
 set(PROJECT_VERSION ${VERSION})
 configure_file(${SRC_DIR}/readme.txt.in ${work}/readme.txt @ONLY)
+# The source's two SPDX lines are the repository's, not the reader's.
+file(READ ${work}/readme.txt readme)
+string(REGEX REPLACE "^SPDX-FileCopyrightText:[^\n]*\nSPDX-License-Identifier:[^\n]*\n" "" readme
+       "${readme}")
+file(WRITE ${work}/readme.txt "${readme}")
 stage_text(${work}/readme.txt README.txt)
 stage_text(${LICENSE} LICENSE.txt)
 stage_text(${NOTICES} NOTICES.txt)

@@ -864,6 +864,15 @@ protected:
         x_->Xdotool({"mousemove", std::to_string(f.x + w.x), std::to_string(f.y + w.y)});
     }
 
+    // Holds the button for 0.3 s on the green strip where level 31 is under the pointer.
+    void PressGreenStrip() {
+        MoveTo(90, 221);
+        SleepMs(100);
+        x_->Xdotool({"mousedown", "1"});
+        SleepMs(300);
+        x_->Xdotool({"mouseup", "1"});
+    }
+
     void Keys(std::initializer_list<std::string> keys) {
         std::vector<std::string> args = {"key", "--delay", "120"};
         args.insert(args.end(), keys.begin(), keys.end());
@@ -921,11 +930,7 @@ TEST_P(FullScreenOnX11, EntersShowsTheExactPictureWorksAndLeavesTheWindowAsItWas
         return ShowsText(p, 28, 6, "00       02      00", kTextRgb) &&
                At(p, 120, 200) == Rgb(MakePaletteColor(0, 2, 0));
     })) << "G Up Up did not show in full screen";
-    MoveTo(90, 221);  // green strip, level 31 under the pointer
-    SleepMs(100);
-    x_->Xdotool({"mousedown", "1"});
-    SleepMs(300);
-    x_->Xdotool({"mouseup", "1"});
+    PressGreenStrip();
     EXPECT_TRUE(WaitFor([](const Picture& p) {
         return ShowsText(p, 28, 6, "00       20      00", kTextRgb);
     })) << "a press on the green strip in full screen did not set its level";
@@ -1000,11 +1005,7 @@ TEST_P(MaximisedOnX11, ShowsTheSharpFractionalFitExactAtEachPixelsCentre) {
         if (rgb != 0 && !std::binary_search(colours.begin(), colours.end(), rgb)) ++foreign;
     }
     EXPECT_EQ(foreign, 0) << "colours blended by scaling";
-    MoveTo(90, 221);  // green strip, level 31 under the pointer
-    SleepMs(100);
-    x_->Xdotool({"mousedown", "1"});
-    SleepMs(300);
-    x_->Xdotool({"mouseup", "1"});
+    PressGreenStrip();
     EXPECT_TRUE(WaitFor([](const Picture& p) {
         return ShowsText(p, 28, 6, "00       20      00", kTextRgb);
     })) << "a press through the fractional fit did not set the green level";

@@ -189,6 +189,29 @@ Golden ReadGolden() {
     return golden;
 }
 
+// The picture is the golden start-up screen at every screen pixel (sampled as At does) but
+// where the driver's arrow is drawn: nothing outside one arrow's box may differ.
+void ExpectGoldenPointerAside(const Picture& shown) {
+    const Golden golden = ReadGolden();
+    ASSERT_EQ(golden.attributes.size(), std::size_t{kScreenWidth} * kScreenHeight);
+    int differing = 0;
+    int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            if (At(shown, x, y) == golden.rgb[golden.attributes[y * kScreenWidth + x]]) continue;
+            ++differing;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (differing > 0) {
+        EXPECT_LE(right - left + 1, kPointerWidth) << differing << " pixels differ";
+        EXPECT_LE(bottom - top + 1, kPointerHeight) << differing << " pixels differ";
+    }
+}
+
 TEST_F(WindowsProgram, StartUpPictureIsTheDesktopsGoldenPointerAside) {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_EQ(last_.width, 2 * kScreenWidth) << "1920 x 1080 holds scale 2";
@@ -203,26 +226,7 @@ TEST_F(WindowsProgram, StartUpPictureIsTheDesktopsGoldenPointerAside) {
         }
     }
     EXPECT_EQ(blurred, 0) << "screen pixels not drawn as whole squares";
-    const Golden golden = ReadGolden();
-    ASSERT_EQ(golden.attributes.size(), std::size_t{kScreenWidth} * kScreenHeight);
-    int differing = 0;
-    int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
-            const std::uint8_t attribute = golden.attributes[y * kScreenWidth + x];
-            if (At(last_, x, y) == golden.rgb[attribute]) continue;
-            ++differing;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    // The driver's arrow is drawn where the pointer is; nothing else may differ.
-    if (differing > 0) {
-        EXPECT_LE(right - left + 1, kPointerWidth) << differing << " pixels differ";
-        EXPECT_LE(bottom - top + 1, kPointerHeight) << differing << " pixels differ";
-    }
+    ExpectGoldenPointerAside(last_);
     EXPECT_EQ(Title(), "telvardiquosmena — #000000");
     // The window's icon, from the program's resources, reaches the desktop.
     const std::string icon =
@@ -561,24 +565,8 @@ Geometry ReadGeometry(unsigned long window) {
 // The picture in the window is the golden start-up screen when sampled at each screen pixel's
 // centre (the driver's arrow aside), and no colour but the golden's shows inside it.
 void ExpectGoldenWhereFitted(const Picture& shown) {
+    ExpectGoldenPointerAside(shown);
     const Golden golden = ReadGolden();
-    ASSERT_EQ(golden.attributes.size(), std::size_t{kScreenWidth} * kScreenHeight);
-    int differing = 0;
-    int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
-            if (At(shown, x, y) == golden.rgb[golden.attributes[y * kScreenWidth + x]]) continue;
-            ++differing;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    if (differing > 0) {
-        EXPECT_LE(right - left + 1, kPointerWidth) << differing << " pixels differ";
-        EXPECT_LE(bottom - top + 1, kPointerHeight) << differing << " pixels differ";
-    }
     const PixelRect picture = FitPicture(shown.width, shown.height);
     int foreign = 0;
     int lit = 0;
