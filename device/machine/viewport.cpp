@@ -81,12 +81,6 @@ int DisplayOfWindow(const PixelRect& window, const PixelRect* displays, int coun
     return best;
 }
 
-ScreenPoint WindowToScreen(int windowX, int windowY, int windowWidth, int windowHeight,
-                           int outputWidth, int outputHeight) {
-    return PictureToScreen(windowX, windowY, windowWidth, windowHeight, outputWidth, outputHeight,
-                           LetterboxRect(outputWidth, outputHeight));
-}
-
 ScreenPoint PictureToScreen(int windowX, int windowY, int windowWidth, int windowHeight,
                             int outputWidth, int outputHeight, const PixelRect& picture) {
     if (windowWidth <= 0 || windowHeight <= 0) return {};

@@ -49,12 +49,4 @@ int DisplayOfWindow(const PixelRect& window, const PixelRect* displays, int coun
 ScreenPoint PictureToScreen(int windowX, int windowY, int windowWidth, int windowHeight,
                             int outputWidth, int outputHeight, const PixelRect& picture);
 
-// The same through LetterboxRect's whole-scale placement, which no host draws by any more
-// (they use FitPicture and PictureToScreen). The window is
-// windowWidth x windowHeight in the host's window units and its drawable outputWidth x
-// outputHeight pixels (they differ on HiDPI displays). Points on the black bars or outside
-// the window map to the nearest screen pixel.
-ScreenPoint WindowToScreen(int windowX, int windowY, int windowWidth, int windowHeight,
-                           int outputWidth, int outputHeight);
-
 }  // namespace tvq

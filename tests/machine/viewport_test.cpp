@@ -71,8 +71,8 @@ TEST(ViewportTest, WindowPointsMapThroughScaleLetterboxAndHighDpi) {
         {"hidpi letterboxed", 500, 350, 1000, 700, 2000, 1400, 500 - 180, 350 - 110},
     };
     for (const Case& c : cases) {
-        const ScreenPoint p =
-            WindowToScreen(c.windowX, c.windowY, c.windowW, c.windowH, c.outputW, c.outputH);
+        const ScreenPoint p = PictureToScreen(c.windowX, c.windowY, c.windowW, c.windowH, c.outputW,
+                                              c.outputH, LetterboxRect(c.outputW, c.outputH));
         EXPECT_EQ(p.x, c.screenX) << c.what;
         EXPECT_EQ(p.y, c.screenY) << c.what;
     }
@@ -175,7 +175,7 @@ TEST(ViewportTest, PointsMapThroughTheFittedPicture) {
 }
 
 TEST(ViewportTest, EmptyWindowsMapToTheOrigin) {
-    const ScreenPoint p = WindowToScreen(10, 10, 0, 0, 0, 0);
+    const ScreenPoint p = PictureToScreen(10, 10, 0, 0, 0, 0, LetterboxRect(0, 0));
     EXPECT_EQ(p.x, 0);
     EXPECT_EQ(p.y, 0);
 }
