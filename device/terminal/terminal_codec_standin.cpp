@@ -274,7 +274,7 @@ std::size_t TerminalInputParser::ParseOne(std::vector<TerminalEvent>& out) {
     }
     if (first == 0x0D || first == 0x0A || first == 0x09 || first == 0x7F || first == 0x08) {
         PcKeyEvent key;
-        key.usage = first == 0x09 ? usage::kTab
+        key.usage = first == 0x09                      ? usage::kTab
                     : (first == 0x7F || first == 0x08) ? usage::kBackspace
                                                        : usage::kReturn;
         EmitKey(key, 0, false, out);
@@ -407,7 +407,9 @@ void TerminalInputParser::Csi(std::string_view params, char final,
 }
 
 PictureEncoder::PictureEncoder(Protocol protocol, int cellWidth, int cellHeight)
-    : protocol_(protocol), cellWidth_(std::max(1, cellWidth)), cellHeight_(std::max(1, cellHeight)) {}
+    : protocol_(protocol),
+      cellWidth_(std::max(1, cellWidth)),
+      cellHeight_(std::max(1, cellHeight)) {}
 
 int SixelPercent(int v) {
     int best = 0;
@@ -538,13 +540,14 @@ std::string KittyChunks(std::string_view head, const std::string& data) {
 
 std::string RgbCompressed(const std::uint32_t* pixels, int width, int x0, int y0, int w, int h) {
     std::string rgb;
-    rgb.reserve(static_cast<std::size_t>(w) * h * 3);
+    rgb.reserve(static_cast<std::size_t>(w) * h * 4);
     for (int y = y0; y < y0 + h; ++y) {
         for (int x = x0; x < x0 + w; ++x) {
             const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
             rgb += static_cast<char>((p >> 16) & 0xFF);
             rgb += static_cast<char>((p >> 8) & 0xFF);
             rgb += static_cast<char>(p & 0xFF);
+            rgb += static_cast<char>(0xFF);
         }
     }
     uLongf size = compressBound(static_cast<uLong>(rgb.size()));
@@ -564,7 +567,7 @@ std::string PictureEncoder::Encode(const std::uint32_t* pixels, int width, int h
     if (previous_.size() != size) {
         previous_.assign(pixels, pixels + size);
         if (protocol_ == Protocol::kKitty) {
-            std::snprintf(head, sizeof head, "a=T,f=24,o=z,s=%d,v=%d,i=1,p=1,q=2,C=1", width,
+            std::snprintf(head, sizeof head, "a=T,f=32,o=z,s=%d,v=%d,i=1,p=1,q=2,C=1", width,
                           height);
             return "\x1b[H" + KittyChunks(head, RgbCompressed(pixels, width, 0, 0, width, height));
         }
@@ -592,7 +595,7 @@ std::string PictureEncoder::Encode(const std::uint32_t* pixels, int width, int h
         const int x0 = left / cellWidth_ * cellWidth_;
         const int x1 = std::min(width, (right / cellWidth_ + 1) * cellWidth_);
         if (protocol_ == Protocol::kKitty) {
-            std::snprintf(head, sizeof head, "a=f,i=1,r=1,f=24,o=z,x=%d,y=%d,s=%d,v=%d,q=2", x0, y0,
+            std::snprintf(head, sizeof head, "a=f,i=1,r=1,f=32,o=z,x=%d,y=%d,s=%d,v=%d,q=2", x0, y0,
                           x1 - x0, h);
             out += KittyChunks(head, RgbCompressed(pixels, width, x0, y0, x1 - x0, h));
         } else {

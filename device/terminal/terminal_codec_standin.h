@@ -22,8 +22,8 @@ struct TerminalEvent {
         kKeyUp,
         kMouse,
         kPaste,
-        kDeviceAttributes,  // DA1: values are its attributes
-        kKittyGraphics,     // the graphics query's answer: ok
+        kDeviceAttributes,   // DA1: values are its attributes
+        kKittyGraphics,      // the graphics query's answer: ok
         kGraphicsAttribute,  // XTSMGRAPHICS: values item, status, value...
         kWindowReport,       // CSI 4/6/8 ; a ; b t: values kind, height, width
         kKittyKeyboard,      // CSI ? flags u
@@ -88,8 +88,8 @@ private:
 // The sixel percentage (0..100) whose 8-bit value, as a terminal computes it, is nearest `v`.
 int SixelPercent(int v);
 std::string Base64(std::string_view bytes);
-std::string TitleSequence(std::string_view title);      // OSC 2
-std::string ClipboardSequence(std::string_view text);   // OSC 52
+std::string TitleSequence(std::string_view title);     // OSC 2
+std::string ClipboardSequence(std::string_view text);  // OSC 52
 // Wraps a sequence for tmux's passthrough (ESC doubled inside DCS tmux; ... ST).
 std::string TmuxPassthrough(std::string_view sequence);
 

@@ -206,9 +206,9 @@ void TerminalHost::Answer(const TerminalEvent& event) {
 
 std::string TerminalHost::SetUpSequence() const {
     std::string s;
-    s += "\x1b[22;0t";   // the title as it was, kept on the terminal's stack
-    s += "\x1b[?1049h";  // the alternate screen
-    s += "\x1b[?25l";    // no cursor
+    s += "\x1b[22;0t";                         // the title as it was, kept on the terminal's stack
+    s += "\x1b[?1049h";                        // the alternate screen
+    s += "\x1b[?25l";                          // no cursor
     s += "\x1b[?1000h\x1b[?1003h\x1b[?1006h";  // SGR mouse reports: presses, drags, moves
     if (pixelMouse_) s += "\x1b[?1016h";
     s += "\x1b[?2004h";  // bracketed paste
@@ -444,8 +444,7 @@ double TerminalHost::LocalSecondsOfDay() {
 }
 
 void TerminalHost::Present(const std::uint32_t* argb) {
-    std::copy(argb, argb + static_cast<std::size_t>(kScreenWidth) * kScreenHeight,
-              frame_.begin());
+    std::copy(argb, argb + static_cast<std::size_t>(kScreenWidth) * kScreenHeight, frame_.begin());
     frameWanted_ = true;
     SendFrame();
 }

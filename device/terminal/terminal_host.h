@@ -30,7 +30,7 @@ struct TerminalAbilities {
     int cellWidth_px = 0;  // CSI 16 t
     int cellHeight_px = 0;
     bool kittyKeyboard = false;
-    bool pixelMouse = false;  // DECRQM 1016 known
+    bool pixelMouse = false;   // DECRQM 1016 known
     int deviceAttributes = 0;  // DA1 answers seen
 };
 
