@@ -30,7 +30,9 @@ void MachineScreen::SetGraphicsMode() {
     if (!open_) {
         std::string error;
         if (!host_->Open(error)) {
-            std::fprintf(stderr, "%s: %s\n", kProgramName, error.c_str());
+            // One write, and no printf (which the page would otherwise carry whole).
+            const std::string line = std::string(kProgramName) + ": " + error + "\n";
+            std::fputs(line.c_str(), stderr);
             Exit(1);
         }
         open_ = true;
