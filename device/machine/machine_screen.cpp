@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "device/hex_text.h"
 #include "device/machine/program_name.h"
 #include "device/machine/screen_reading.h"
 
@@ -278,10 +279,9 @@ PasteResult MachineScreen::Paste(std::string_view text) {
         pastes_.back() = paste;
     }
     const auto hex = [](int red, int green, int blue) {
-        char text[8] = {};
-        std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(red),
-                      static_cast<unsigned>(green), static_cast<unsigned>(blue));
-        return std::string(text);
+        return "#" + HexDigits(static_cast<std::uint32_t>(red), 2) +
+               HexDigits(static_cast<std::uint32_t>(green), 2) +
+               HexDigits(static_cast<std::uint32_t>(blue), 2);
     };
     const auto level8 = [&levels](Meter meter) {
         return Level6To8(levels[static_cast<std::size_t>(meter)]);
