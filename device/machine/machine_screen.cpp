@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "device/hex_text.h"
 #include "device/machine/program_name.h"
 #include "device/machine/screen_reading.h"
 
@@ -30,7 +31,9 @@ void MachineScreen::SetGraphicsMode() {
     if (!open_) {
         std::string error;
         if (!host_->Open(error)) {
-            std::fprintf(stderr, "%s: %s\n", kProgramName, error.c_str());
+            // One write, and no printf (which the page would otherwise carry whole).
+            const std::string line = std::string(kProgramName) + ": " + error + "\n";
+            std::fputs(line.c_str(), stderr);
             Exit(1);
         }
         open_ = true;
@@ -273,10 +276,9 @@ PasteResult MachineScreen::Paste(std::string_view text) {
     pasteWaiting_ = true;
     pasteLevels_ = levels;
     const auto hex = [](int red, int green, int blue) {
-        char text[8] = {};
-        std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(red),
-                      static_cast<unsigned>(green), static_cast<unsigned>(blue));
-        return std::string(text);
+        return "#" + HexDigits(static_cast<std::uint32_t>(red), 2) +
+               HexDigits(static_cast<std::uint32_t>(green), 2) +
+               HexDigits(static_cast<std::uint32_t>(blue), 2);
     };
     const auto level8 = [&levels](Meter meter) {
         return Level6To8(levels[static_cast<std::size_t>(meter)]);
