@@ -38,35 +38,9 @@ std::uint64_t Steady_ms() {
            static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
 }
 
-// The queries of the start, in the order they are answered; DA1 last, since every terminal
-// answers it.
-constexpr std::string_view kKittyGraphicsQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
-constexpr std::string_view kOtherQueries =
-    "\x1b[?1;1;0S"   // XTSMGRAPHICS: colour registers
-    "\x1b[?2;1;0S"   // XTSMGRAPHICS: the largest sixel
-    "\x1b[14t"       // the text area in pixels
-    "\x1b[16t"       // a cell in pixels
-    "\x1b[?u"        // the kitty keyboard protocol's flags
-    "\x1b[?1016$p";  // whether mouse reports can be in pixels
-constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
-
-// The kitty keyboard flags asked for: disambiguate (1), event types (2), every key as an
-// escape code (8), so a held key is a press, repeats and a release.
-constexpr std::string_view kKittyKeyboardPush = "\x1b[>11u";
-constexpr std::string_view kKittyKeyboardPop = "\x1b[<u";
-
-int ButtonBit(int code) {
-    switch (code & 3) {
-        case 0:
-            return 1;
-        case 1:
-            return 4;
-        case 2:
-            return 2;
-        default:
-            return 0;
-    }
-}
+// The title as it was, kept on the terminal's stack while the program's is shown.
+constexpr std::string_view kPushTitle = "\x1b[22;0t";
+constexpr std::string_view kPopTitle = "\x1b[23;0t";
 
 }  // namespace
 
@@ -104,16 +78,16 @@ bool TerminalHost::Open(std::string& error) {
         return false;
     }
     Ask();
-    if (abilities_.kittyGraphics) {
-        kitty_ = true;
-    } else if (!abilities_.sixel) {
+    if (!abilities_.kittyGraphics && !abilities_.sixel) {
         LeaveTerminal(kRestoreBudget_ms);
         error = kNoPictures;
         return false;
     }
-    pixelMouse_ = abilities_.pixelMouse;
-    kittyKeyboard_ = abilities_.kittyKeyboard;
-    parser_.SetKeyEvents(kittyKeyboard_);
+    modes_.kittyGraphics = abilities_.kittyGraphics;
+    modes_.sixel = !modes_.kittyGraphics;
+    modes_.pixelMouse = abilities_.pixelMouse;
+    modes_.kittyKeyboard = abilities_.kittyKeyboard;
+    parser_.SetKeyReleases(modes_.kittyKeyboard);
     Measure();
     frame_.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
     Write(SetUpSequence());
@@ -123,18 +97,13 @@ bool TerminalHost::Open(std::string& error) {
 
 void TerminalHost::Ask() {
     std::string queries;
-    const auto wrapped = [&](std::string_view query) {
-        queries += inTmux_ ? TmuxPassthrough(query) : std::string(query);
-    };
-    wrapped(kKittyGraphicsQuery);
-    queries += kOtherQueries;
     int expected = 1;
     if (inTmux_) {
-        // The terminal around tmux answers through the passthrough; tmux answers the other.
-        wrapped(kDeviceAttributesQuery);
+        // The terminal around tmux answers through the passthrough, tmux itself the rest.
+        queries = TmuxPassthrough(CapabilityQueries());
         expected = 2;
     }
-    queries += kDeviceAttributesQuery;
+    queries += CapabilityQueries();
     out_.Queue(std::move(queries));
     const std::uint64_t end_ms = Steady_ms() + kQueryTimeout_ms;
     std::vector<TerminalEvent> heard;
@@ -154,32 +123,38 @@ void TerminalHost::Ask() {
         }
         heard.clear();
         parser_.Feed(std::string_view(buffer, static_cast<std::size_t>(count)), heard);
-        for (const TerminalEvent& event : heard) Answer(event);
+        for (const TerminalEvent& event : heard) {
+            if (event.kind == TerminalEvent::Kind::kReply) {
+                Answer(event.reply);
+            } else {
+                events_.push_back(event);  // typed during the start: the program gets it later
+            }
+        }
     }
     // Whatever was not sent of the queries is left unsent.
     out_.Drop();
 }
 
-void TerminalHost::Answer(const TerminalEvent& event) {
-    const std::vector<int>& v = event.values;
-    switch (event.kind) {
-        case TerminalEvent::Kind::kDeviceAttributes:
+void TerminalHost::Answer(const TerminalReply& reply) {
+    const std::vector<int>& v = reply.values;
+    switch (reply.kind) {
+        case TerminalReply::Kind::kPrimaryAttributes:
             ++abilities_.deviceAttributes;
-            for (std::size_t i = 1; i < v.size(); ++i) {
-                if (v[i] == 4) abilities_.sixel = true;
+            if (HasSixel(reply)) abilities_.sixel = true;
+            break;
+        case TerminalReply::Kind::kKittyGraphics:
+            if (!v.empty() && v[0] == static_cast<int>(kKittyQueryId) && reply.text == "OK") {
+                abilities_.kittyGraphics = true;
             }
             break;
-        case TerminalEvent::Kind::kKittyGraphics:
-            if (event.ok) abilities_.kittyGraphics = true;
-            break;
-        case TerminalEvent::Kind::kGraphicsAttribute:
+        case TerminalReply::Kind::kGraphicsAttribute:
             if (v.size() >= 3 && v[1] == 0 && v[0] == 1) abilities_.colorRegisters = v[2];
             if (v.size() >= 4 && v[1] == 0 && v[0] == 2) {
                 abilities_.sixelMaxWidth = v[2];
                 abilities_.sixelMaxHeight = v[3];
             }
             break;
-        case TerminalEvent::Kind::kWindowReport:
+        case TerminalReply::Kind::kWindowReport:
             if (v.size() >= 3 && v[0] == 4) {
                 abilities_.textHeight_px = v[1];
                 abilities_.textWidth_px = v[2];
@@ -189,49 +164,28 @@ void TerminalHost::Answer(const TerminalEvent& event) {
                 abilities_.cellWidth_px = v[2];
             }
             break;
-        case TerminalEvent::Kind::kKittyKeyboard:
+        case TerminalReply::Kind::kKeyboardFlags:
             abilities_.kittyKeyboard = true;
             break;
-        case TerminalEvent::Kind::kModeReport:
+        case TerminalReply::Kind::kModeReport:
             // 0: not recognised; 1..4: set, reset, permanently set or reset.
             if (v.size() >= 2 && v[0] == 1016 && (v[1] == 1 || v[1] == 2)) {
                 abilities_.pixelMouse = true;
             }
             break;
         default:
-            events_.push_back(event);  // typed during the start: the program gets it later
             break;
     }
 }
 
 std::string TerminalHost::SetUpSequence() const {
-    std::string s;
-    s += "\x1b[22;0t";                         // the title as it was, kept on the terminal's stack
-    s += "\x1b[?1049h";                        // the alternate screen
-    s += "\x1b[?25l";                          // no cursor
-    s += "\x1b[?1000h\x1b[?1003h\x1b[?1006h";  // SGR mouse reports: presses, drags, moves
-    if (pixelMouse_) s += "\x1b[?1016h";
-    s += "\x1b[?2004h";  // bracketed paste
-    if (kittyKeyboard_) s += kKittyKeyboardPush;
-    s += "\x1b[48;2;0;0;0m\x1b[2J";  // black around the picture
-    return s;
+    return std::string(kPushTitle) + TerminalSetup(modes_) + std::string(kClearToBlack);
 }
 
 std::string TerminalHost::RestoreSequence() const {
-    std::string s;
-    if (encoder_ != nullptr) {
-        const std::string remove = encoder_->Delete();
-        s += inTmux_ && !remove.empty() ? TmuxPassthrough(remove) : remove;
-    }
-    if (kittyKeyboard_) s += kKittyKeyboardPop;
-    s += "\x1b[?2004l";
-    if (pixelMouse_) s += "\x1b[?1016l";
-    s += "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
-    s += "\x1b[0m\x1b[2J";
-    s += "\x1b[?25h";
-    s += "\x1b[?1049l";
-    s += "\x1b[23;0t";
-    return s;
+    std::string restore = TerminalRestore(modes_);
+    if (inTmux_ && modes_.kittyGraphics) restore = TmuxPassthrough(kKittyDeleteAll) + restore;
+    return restore + std::string(kPopTitle);
 }
 
 bool TerminalHost::EnterTerminal() {
@@ -280,10 +234,10 @@ bool TerminalHost::Measure() {
     }
     const int cellWidth = std::max(1, width / columns);
     const int cellHeight = std::max(1, height / rows);
-    // Whole cells; a sixel that reaches the last line scrolls the screen, so it stays above.
+    // Whole cells (a sixel reaching the last line scrolls nothing: mode 8452 is on).
     int roomWidth = cellWidth * columns;
-    int roomHeight = cellHeight * (kitty_ ? rows : std::max(1, rows - 1));
-    if (!kitty_ && abilities_.sixelMaxWidth > 0 && abilities_.sixelMaxHeight > 0) {
+    int roomHeight = cellHeight * rows;
+    if (modes_.sixel && abilities_.sixelMaxWidth > 0 && abilities_.sixelMaxHeight > 0) {
         roomWidth = std::min(roomWidth, abilities_.sixelMaxWidth / cellWidth * cellWidth);
         roomHeight = std::min(roomHeight, abilities_.sixelMaxHeight / cellHeight * cellHeight);
     }
@@ -305,9 +259,15 @@ bool TerminalHost::Measure() {
         picture_ = FitPicture(roomWidth, roomHeight);
     }
     if (changed || encoder_ == nullptr) {
-        encoder_ = std::make_unique<PictureEncoder>(
-            kitty_ ? PictureEncoder::Protocol::kKitty : PictureEncoder::Protocol::kSixel,
-            cellWidth_, cellHeight_);
+        TerminalPictureOptions options;
+        options.graphics =
+            modes_.kittyGraphics ? TerminalGraphics::kKitty : TerminalGraphics::kSixel;
+        options.cellWidth_px = cellWidth_;
+        options.cellHeight_px = cellHeight_;
+        if (abilities_.colorRegisters > 0) {
+            options.sixelRegisters = std::min(abilities_.colorRegisters, kSixelMaxRegisters);
+        }
+        encoder_ = std::make_unique<TerminalPicture>(options);
         canvas_.assign(static_cast<std::size_t>(roomWidth_) * roomHeight_, 0);
     }
     return changed;
@@ -315,8 +275,8 @@ bool TerminalHost::Measure() {
 
 void TerminalHost::Repaint(HostInput& input) {
     out_.Drop();
-    Write("\x1b[48;2;0;0;0m\x1b[2J");
-    encoder_->Forget();
+    Write(std::string(kClearToBlack));
+    encoder_->Invalidate();
     frameWanted_ = true;
     input.RedrawNeeded();
 }
@@ -340,8 +300,9 @@ void TerminalHost::PumpEvents(HostInput& input) {
     events.swap(events_);
     for (const TerminalEvent& event : events) Handle(event, input);
     ReadInput();
-    if (parser_.Pending() && Steady_ms() >= lastInput_ms_ + kEscapeWait_ms) {
-        parser_.Flush(events_);
+    if (parser_.EscapePending() &&
+        Steady_ms() >= lastInput_ms_ + TerminalInput::kEscapeTimeout_ms) {
+        parser_.FlushEscape(events_);
     }
     events.clear();
     events.swap(events_);
@@ -377,37 +338,43 @@ void TerminalHost::Handle(const TerminalEvent& event, HostInput& input) {
             input.HostRepeat();
             break;
         case TerminalEvent::Kind::kKeyUp:
-            input.KeyUp(event.usage);
+            input.KeyUp(event.key.usage);
             break;
-        case TerminalEvent::Kind::kMouse:
-            Mouse(event, input);
+        case TerminalEvent::Kind::kText:
+            input.TextInput(event.text);
             break;
         case TerminalEvent::Kind::kPaste:
-            // Read whole as text, never typed as keys; the program has no use for it yet.
+            // Pasted text, never keys: a colour sets the mix as the window's Ctrl+V does.
+            input.Paste(event.text);
             break;
-        case TerminalEvent::Kind::kWindowReport:
-            Answer(event);
+        case TerminalEvent::Kind::kMouse:
+            Mouse(event.mouse, input);
+            break;
+        case TerminalEvent::Kind::kFocusOut:
+            input.FocusLost();
+            break;
+        case TerminalEvent::Kind::kReply:
+            Answer(event.reply);
             break;
         default:
             break;
     }
 }
 
-void TerminalHost::Mouse(const TerminalEvent& event, HostInput& input) {
-    if ((event.button & 64) != 0) return;  // the wheel
-    int x = event.x - 1;
-    int y = event.y - 1;
-    if (!pixelMouse_) {
-        x = x * cellWidth_ + cellWidth_ / 2;
-        y = y * cellHeight_ + cellHeight_ / 2;
-    }
-    const ScreenPoint point =
-        PictureToScreen(x, y, roomWidth_, roomHeight_, roomWidth_, roomHeight_, picture_);
+void TerminalHost::Mouse(const TerminalMouse& mouse, HostInput& input) {
+    TerminalPointerGeometry geometry;
+    geometry.width_px = roomWidth_;
+    geometry.height_px = roomHeight_;
+    geometry.cellWidth_px = cellWidth_;
+    geometry.cellHeight_px = cellHeight_;
+    geometry.picture = picture_;
+    geometry.pixelReports = modes_.pixelMouse;
+    const ScreenPoint point = TerminalMouseToScreen(mouse, geometry);
     input.PointerMoved(point.x, point.y);
-    if ((event.button & 32) != 0) return;  // a move, with or without a button held
-    const int bit = ButtonBit(event.button);
-    if (bit == 0) return;
-    ReportButtons(input, buttons_, event.press ? buttons_ | bit : buttons_ & ~bit);
+    if (mouse.buttonBit == 0) return;
+    const bool press = mouse.action == TerminalMouse::Action::kPress;
+    ReportButtons(input, buttons_,
+                  press ? buttons_ | mouse.buttonBit : buttons_ & ~mouse.buttonBit);
 }
 
 void TerminalHost::WaitForEvents(int timeout_ms) {
@@ -458,7 +425,8 @@ void TerminalHost::SendFrame() {
         DrawPicture(frame_.data(), canvas_.data(), roomWidth_, roomHeight_,
                     roomWidth_ * static_cast<int>(sizeof(std::uint32_t)), picture_);
     }
-    std::string bytes = encoder_->Encode(canvas_.data(), roomWidth_, roomHeight_);
+    const TerminalFrame frame{canvas_.data(), roomWidth_, roomHeight_, roomWidth_};
+    std::string bytes = encoder_->Update(frame, picture_);
     if (inTmux_ && !bytes.empty()) bytes = TmuxPassthrough(bytes);
     Write(std::move(bytes));
 }
@@ -469,11 +437,11 @@ void TerminalHost::Write(std::string bytes) {
 }
 
 void TerminalHost::Beep() {
-    if (active_) Write("\a");
+    if (active_) Write(std::string(kBell));
 }
 
 std::uint64_t TerminalHost::Tick(std::uint64_t) {
-    return parser_.Pending() ? lastInput_ms_ + kEscapeWait_ms : kNever_ms;
+    return parser_.EscapePending() ? lastInput_ms_ + TerminalInput::kEscapeTimeout_ms : kNever_ms;
 }
 
 void TerminalHost::ShowReading(const ScreenReading& reading) {

@@ -13,8 +13,10 @@
 #include "device/machine/command_line.h"
 #include "device/machine/host.h"
 #include "device/machine/viewport.h"
-#include "device/terminal/terminal_codec_standin.h"
+#include "device/terminal/terminal_input.h"
 #include "device/terminal/terminal_output.h"
+#include "device/terminal/terminal_picture.h"
+#include "device/terminal/terminal_sequences.h"
 
 namespace tvq {
 
@@ -51,8 +53,6 @@ public:
     // How long the start waits for the terminal's answers; a DA1 answer, which every
     // terminal gives, ends the wait at once.
     static constexpr int kQueryTimeout_ms = 1000;
-    // How long a lone Escape byte waits for the rest of a sequence.
-    static constexpr int kEscapeWait_ms = 50;
     // The longest the restore may take on the way out.
     static constexpr int kRestoreBudget_ms = 50;
     static constexpr int kFrameInterval_ms = 16;
@@ -83,7 +83,7 @@ public:
 
 private:
     void Ask();
-    void Answer(const TerminalEvent& event);
+    void Answer(const TerminalReply& reply);
     // Raw mode and the set-up sequences, and back.
     bool EnterTerminal();
     void LeaveTerminal(int budget_ms);
@@ -94,7 +94,7 @@ private:
     void Repaint(HostInput& input);
     void ReadInput();
     void Handle(const TerminalEvent& event, HostInput& input);
-    void Mouse(const TerminalEvent& event, HostInput& input);
+    void Mouse(const TerminalMouse& mouse, HostInput& input);
     void SendFrame();
     void Write(std::string bytes);
     void Suspend(HostInput& input);
@@ -107,12 +107,10 @@ private:
     bool active_ = false;  // raw mode and the set-up are in force
     bool inTmux_ = false;
     TerminalOutput out_{};
-    TerminalInputParser parser_{};
+    TerminalInput parser_{};
     TerminalAbilities abilities_{};
-    bool kitty_ = false;
-    bool pixelMouse_ = false;
-    bool kittyKeyboard_ = false;
-    std::unique_ptr<PictureEncoder> encoder_{};
+    TerminalModes modes_{};
+    std::unique_ptr<TerminalPicture> encoder_{};
     int columns_ = 0;
     int rows_ = 0;
     int cellWidth_ = 0;

@@ -19,6 +19,7 @@
 #include "device/testing/png_dump.h"
 #include "e2e/screen_reading.h"
 #include "support/child_process.h"
+#include "support/levels_picture.h"
 #include "support/test_output.h"
 
 namespace tvq {
@@ -188,6 +189,27 @@ TEST_F(HeadlessProgram, AHeldButtonNeitherHoldsTheShotNorTheEnd) {
     EXPECT_TRUE(EndedWell(run)) << run.errors;
     EXPECT_LT(run.seconds, 5.0);
     EXPECT_EQ(ShownLevel(AsPicture(Shot(Path("held.png"))), 6), 32);
+}
+
+// A pasted colour is set at its nearest 64 levels by the program's own presses: the same
+// picture as the keys that climb there, the selection kept, no beep; text that is no colour
+// is named and changes nothing.
+TEST_F(HeadlessProgram, APastedColourSetsTheNearestLevelsAndNonsenseIsNamed) {
+    const ScriptRun run = RunScript("G\nUp\npaste #FF8000\nshot " + Path("pasted.png") +
+                                    "\npaste nonsense\nshot " + Path("after.png") + "\n");
+    EXPECT_TRUE(EndedWell(run)) << run.errors;
+    EXPECT_EQ(run.errors, "telvardiquosmena: \"paste nonsense\": not a colour\n");
+    EXPECT_TRUE(EndsWith(run.output, kMixTitle + "FF8200\n")) << run.output;
+    EXPECT_EQ(run.output.find("beep"), std::string::npos) << run.output;
+    const std::vector<std::uint32_t> expected = PictureOfLevels(0, 32, 63, Meter::kGreen, true);
+    for (const char* file : {"pasted.png", "after.png"}) {
+        const Picture shot = AsPicture(Shot(Path(file)));
+        ASSERT_EQ(shot.rgb.size(), expected.size()) << file;
+        const PixelDifference d = Differences(expected.data(), shot.rgb.data(), expected.size());
+        EXPECT_EQ(d.count, 0u) << file << ": first at (" << d.first % kScreenWidth << ", "
+                               << d.first / kScreenWidth << ")";
+        EXPECT_TRUE(ShowsText(shot, 26, 13, "GREEN", kSelectedRgb)) << file;
+    }
 }
 
 TEST_F(HeadlessProgram, AWrongLineIsNamedOnceAndTheRunGoesOn) {

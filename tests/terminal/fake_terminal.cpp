@@ -121,11 +121,13 @@ void FakeTerminal::Answer() {
     switch (kind_) {
         case FakeKind::kXtermVt340:
             reply = "\x1b[?1;0;256S\x1b[?2;0;1000;1000S\x1b[4;" + std::to_string(size_.height_px) +
-                    ";" + std::to_string(size_.width_px) + "t\x1b[?1016;0$y\x1b[?63;1;2;4;6;9;15;22c";
+                    ";" + std::to_string(size_.width_px) +
+                    "t\x1b[?1016;0$y\x1b[?63;1;2;4;6;9;15;22c";
             break;
         case FakeKind::kKitty:
             reply = "\x1b_Gi=31;OK\x1b\\\x1b[4;" + std::to_string(size_.height_px) + ";" +
-                    std::to_string(size_.width_px) + "t\x1b[6;16;8t\x1b[?0u\x1b[?1016;2$y\x1b[?62;c";
+                    std::to_string(size_.width_px) +
+                    "t\x1b[6;16;8t\x1b[?0u\x1b[?1016;2$y\x1b[?62;c";
             break;
         case FakeKind::kDa1Only:
             reply = "\x1b[?62;22c";

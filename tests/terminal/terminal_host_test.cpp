@@ -7,8 +7,8 @@
 #include <signal.h>
 
 #include <chrono>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/screen_layout.h"
