@@ -9,3 +9,7 @@ endif()
 tvq_add_test(terminal_host_tests REAL_TIME PROGRAM telvardiquosmena-terminal
   SOURCES terminal/fake_terminal.cpp terminal/terminal_host_test.cpp
   LIBS device_machine util)
+
+# In Debian's xterm -ti vt340 under a private Xvfb, typed at with xdotool.
+tvq_add_test(terminal_xterm_tests PROGRAM telvardiquosmena-terminal
+  SOURCES terminal/terminal_xterm_test.cpp LIBS e2e_support png_dump)
