@@ -14,8 +14,8 @@
 #include "device/machine/color_paste.h"
 #include "device/machine/host_mouse_driver.h"
 #include "device/machine/screen_reading.h"
-#include "device/testing/simulated_machine.h"
 #include "device/testing/machine_screen_probe.h"
+#include "device/testing/simulated_machine.h"
 
 namespace tvq {
 namespace {
