@@ -209,7 +209,7 @@ TEST_P(TerminalPictureTest, StartUpPictureReadsBackAsTheFrame) {
     TerminalCanvas canvas = MakeCanvas();
     ASSERT_TRUE(canvas.Apply(bytes)) << canvas.Error();
     EXPECT_TRUE(ShowsFrame(canvas, frame, Sixel()));
-    if (WholeScaleOf(frame.place) == 1) {
+    if (frame.place.w == kScreenWidth && frame.place.h == kScreenHeight) {
         EXPECT_TRUE(ShowsGoldenPicture(canvas.Pixels(), frame.width, frame.place,
                                        machine.Screen().Screen(), Sixel()));
     }
