@@ -12,4 +12,4 @@ tvq_add_test(terminal_host_tests REAL_TIME PROGRAM telvardiquosmena-terminal
 
 # In Debian's xterm -ti vt340 under a private Xvfb, typed at with xdotool.
 tvq_add_test(terminal_xterm_tests PROGRAM telvardiquosmena-terminal
-  SOURCES terminal/terminal_xterm_test.cpp LIBS e2e_support png_dump)
+  SOURCES terminal/terminal_xterm_test.cpp LIBS e2e_support png_file)

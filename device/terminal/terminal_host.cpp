@@ -18,7 +18,7 @@
 #include "device/graphics_screen.h"
 #include "device/machine/frame_scaler.h"
 #include "device/machine/program_name.h"
-#include "device/machine/screen_reading.h"
+#include "device/machine/window_fit.h"
 #include "device/posix/environment.h"
 #include "device/posix/local_time.h"
 #include "device/posix/signal_pipe.h"
@@ -250,7 +250,10 @@ bool TerminalHost::Measure() {
     cellHeight_ = cellHeight;
     roomWidth_ = roomWidth;
     roomHeight_ = roomHeight;
-    const int scale = options_.scale;
+    // --scale N: the window's rule, in a room with no frame around it.
+    constexpr FrameExtents kNoFrame{};
+    const int scale =
+        options_.scale > 0 ? StartScale(roomWidth, roomHeight, &kNoFrame, options_.scale) : 0;
     if (scale > 0 && kScreenWidth * scale <= roomWidth && kScreenHeight * scale <= roomHeight) {
         picture_ = PixelRect{(roomWidth - kScreenWidth * scale) / 2,
                              (roomHeight - kScreenHeight * scale) / 2, kScreenWidth * scale,
@@ -444,8 +447,8 @@ std::uint64_t TerminalHost::Tick(std::uint64_t) {
     return parser_.EscapePending() ? lastInput_ms_ + TerminalInput::kEscapeTimeout_ms : kNever_ms;
 }
 
-void TerminalHost::ShowReading(const ScreenReading& reading) {
-    if (active_) Write(TitleSequence(WindowTitle(reading)));
+void TerminalHost::SetTitle(std::string_view title) {
+    if (active_) Write(TitleSequence(title));
 }
 
 void TerminalHost::CopyToClipboard(std::string_view text) {

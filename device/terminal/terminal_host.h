@@ -77,7 +77,7 @@ public:
     void Beep() override;
     std::uint64_t Tick(std::uint64_t now_ms) override;
     void HideCursor() override {}
-    void ShowReading(const ScreenReading& reading) override;
+    void SetTitle(std::string_view title) override;
     void CopyToClipboard(std::string_view text) override;
     [[noreturn]] void Exit(int status) override;
 

@@ -18,7 +18,7 @@
 #include "device/machine/software_screen.h"
 #include "device/machine/viewport.h"
 #include "device/screen_layout.h"
-#include "device/testing/png_dump.h"
+#include "device/png/png_file.h"
 #include "e2e/x_session.h"
 #include "support/child_process.h"
 #include "support/failure_picture.h"
