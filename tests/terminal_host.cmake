@@ -7,8 +7,8 @@ if(NOT TVQ_HOST STREQUAL "sdl")
   return()
 endif()
 tvq_add_test(terminal_host_tests REAL_TIME PROGRAM telvardiquosmena-terminal
-  SOURCES terminal/fake_terminal.cpp terminal/terminal_host_test.cpp
-  LIBS device_machine util)
+  SOURCES terminal/fake_terminal.cpp terminal/terminal_canvas.cpp terminal/terminal_host_test.cpp
+  LIBS device_terminal_codec e2e_support png_file ZLIB::ZLIB util)
 
 # In Debian's xterm -ti vt340 under a private Xvfb, typed at with xdotool.
 tvq_add_test(terminal_xterm_tests PROGRAM telvardiquosmena-terminal

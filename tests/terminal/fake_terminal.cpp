@@ -227,6 +227,12 @@ bool FakeTerminal::Stopped(double seconds) {
     return false;
 }
 
+std::size_t FakeTerminal::Unread() const {
+    int count = 0;
+    if (master_ < 0 || ioctl(master_, FIONREAD, &count) != 0) return 0;
+    return static_cast<std::size_t>(count);
+}
+
 termios FakeTerminal::Settings() const {
     termios t{};
     tcgetattr(slave_, &t);

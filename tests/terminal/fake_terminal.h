@@ -58,6 +58,8 @@ public:
     bool Stopped(double seconds);
 
     const std::string& Output() const { return output_; }
+    // How many bytes of the program's wait in the terminal, unread.
+    std::size_t Unread() const;
     // The slave side's settings now, as stty -g would print them.
     termios Settings() const;
 

@@ -6,13 +6,22 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "device/graphics_screen.h"
+#include "device/machine/pointer_sprite.h"
+#include "device/machine/software_screen.h"
+#include "device/machine/viewport.h"
+#include "device/png/png_file.h"
 #include "device/screen_layout.h"
+#include "support/failure_picture.h"
 #include "terminal/fake_terminal.h"
+#include "terminal/terminal_canvas.h"
 
 namespace tvq {
 namespace {
@@ -156,14 +165,131 @@ INSTANTIATE_TEST_SUITE_P(Terminal, NoPictures,
                                                                     : "AnswersDa1Without4";
                          });
 
-TEST(TerminalProgram, ATerminalThatStopsReadingCannotHoldE) {
-    FakeTerminal terminal(FakeKind::kXtermVt340);
+// The desktop's start-up picture with the driver's arrow where the pointer starts.
+std::vector<std::uint32_t> GoldenWithArrow() {
+    ArgbImage golden;
+    std::string error;
+    EXPECT_TRUE(ReadArgbPng(std::string(TVQ_SOURCE_DIR) + "/tests/golden/startup_screen.png",
+                            golden, error))
+        << error;
+    golden.pixels.resize(std::size_t{kScreenWidth} * kScreenHeight);
+    CompositePointer(golden.pixels.data(), kScreenWidth, kScreenHeight, kScreenWidth,
+                     kScreenWidth / 2, kScreenHeight / 2);
+    for (std::uint32_t& p : golden.pixels) p &= 0xFFFFFF;
+    return golden.pixels;
+}
+
+// Within `tolerance` in each 8-bit channel (sixel colours are whole percentages: 1).
+bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d < -tolerance || d > tolerance) return false;
+    }
+    return true;
+}
+
+// The picture's 640 x 480 pixels in the terminal's pixel area as the program's output paints
+// them, at the one fit rule's place.
+std::vector<std::uint32_t> Decoded(const std::string& output, const testing::FakeSize& size) {
+    testing::TerminalCanvas canvas(size.width_px, size.height_px, size.width_px / size.columns,
+                                   size.height_px / size.rows);
+    EXPECT_TRUE(canvas.Apply(output)) << canvas.Error();
+    const std::vector<std::uint32_t> area = canvas.Pixels();
+    const PixelRect place = FitPicture(size.width_px, size.height_px);
+    EXPECT_EQ(place.w, kScreenWidth);
+    std::vector<std::uint32_t> picture;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            picture.push_back(
+                area[static_cast<std::size_t>(place.y + y) * size.width_px + place.x + x]);
+        }
+    }
+    return picture;
+}
+
+std::uint32_t Rgb(int r, int g, int b) {
+    return (std::uint32_t{Level6To8(r)} << 16) | (std::uint32_t{Level6To8(g)} << 8) | Level6To8(b);
+}
+
+struct PictureCase {
+    const char* name;
+    FakeKind kind;
+    int tolerance;
+};
+
+class Pictures : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(Pictures, DecodeToTheGoldenAndAnUpSendsOnlyWhatChanged) {
+    const PictureCase& c = GetParam();
+    FakeTerminal terminal(c.kind);
     ASSERT_TRUE(terminal.Start());
     terminal.Read(5.0, kSetUp);
-    // From here on nothing the program writes is taken: the start-up picture alone is more
-    // than the pseudo-terminal holds.
+    terminal.ReadUntilQuiet(0.4, 10.0);
+    const std::size_t setUp = terminal.Output().find(kSetUp);
+    ASSERT_NE(setUp, std::string::npos);
+    const std::vector<std::uint32_t> expected = GoldenWithArrow();
+    const std::vector<std::uint32_t> start = Decoded(terminal.Output().substr(setUp), {});
+    ASSERT_EQ(start.size(), expected.size());
+    std::size_t wrong = 0;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (Near(expected[i], start[i], c.tolerance)) continue;
+        if (wrong++ == 0) first = i;
+    }
+    EXPECT_EQ(wrong, 0u) << "first at (" << first % kScreenWidth << ", " << first / kScreenWidth
+                         << ")";
+    if (wrong != 0) {
+        EXPECT_TRUE(SamePicture(Picture{kScreenWidth, kScreenHeight, start},
+                                Picture{kScreenWidth, kScreenHeight, expected},
+                                std::string("terminal-start-") + c.name));
+    }
+    const std::size_t startBytes = terminal.Output().size() - setUp;
+    // G and three Ups (kitty's keyboard protocol sends the arrow as CSI A there too).
+    terminal.Type("g");
+    terminal.ReadUntilQuiet(0.3, 5.0);
+    std::size_t before = terminal.Output().size();
+    std::size_t mostPerUp = 0;
+    for (int i = 0; i < 3; ++i) {
+        terminal.Type("\x1b[A");
+        terminal.ReadUntilQuiet(0.3, 5.0);
+        mostPerUp = std::max(mostPerUp, terminal.Output().size() - before);
+        before = terminal.Output().size();
+    }
+    const std::vector<std::uint32_t> after = Decoded(terminal.Output().substr(setUp), {});
+    const MeterPlace& green = kMeterPlaces[1];
+    const std::size_t bar =
+        static_cast<std::size_t>((kMeterTop + kMeterBottom) / 2) * kScreenWidth + green.frameLeft +
+        kMeterWidth / 2;
+    EXPECT_TRUE(Near(after[bar], Rgb(0, 3, 0), c.tolerance)) << std::hex << after[bar];
+    std::printf("%s: start-up %zu bytes, an Up at most %zu bytes\n", c.name, startBytes, mostPerUp);
+    // The bar, the swatch, the diagram's fills and the readout: a few kilobytes, less than
+    // the picture again.
+    EXPECT_LT(mostPerUp, std::size_t{8192});
+    EXPECT_LT(mostPerUp, startBytes);
+    terminal.Type("e");
+    EXPECT_EQ(terminal.Wait(5.0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, Pictures,
+                         ::testing::Values(PictureCase{"sixel", FakeKind::kXtermVt340, 1},
+                                           PictureCase{"kitty", FakeKind::kKitty, 0}),
+                         [](const ::testing::TestParamInfo<PictureCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST(TerminalProgram, ATerminalThatStopsReadingCannotHoldE) {
+    // A large terminal (the picture at scale 3), so the steps below write more than the
+    // pseudo-terminal holds.
+    FakeTerminal terminal(FakeKind::kXtermVt340, testing::FakeSize{240, 90, 1920, 1440});
+    ASSERT_TRUE(terminal.Start());
+    terminal.Read(5.0, kSetUp);
+    terminal.ReadUntilQuiet(0.4, 10.0);
+    // From here on nothing the program writes is taken, as over a stalled link.
     terminal.StopReading();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    terminal.Type("g\x1b[A\x1b[A\x1b[A\x1b[A\x1b[A\x1b[A\x1b[A\x1b[A\x1b[A\x1b[A\x1b[A\x1b[A");
+    // Their steps take 0.1 s each; the program writes as much as the terminal takes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1800));
+    EXPECT_GE(terminal.Unread(), 4000u) << "the terminal is not full";
     const double start = Seconds();
     terminal.Type("e");
     const int status = terminal.Wait(5.0);

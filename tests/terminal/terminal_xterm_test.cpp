@@ -17,8 +17,8 @@
 #include "device/machine/pointer_sprite.h"
 #include "device/machine/software_screen.h"
 #include "device/machine/viewport.h"
-#include "device/screen_layout.h"
 #include "device/png/png_file.h"
+#include "device/screen_layout.h"
 #include "e2e/x_session.h"
 #include "support/child_process.h"
 #include "support/failure_picture.h"
@@ -96,14 +96,24 @@ protected:
                                    "stty -g > after";
         ChildLaunch launch;
         launch.argv = {"xterm",
-                       "-ti", "vt340",
-                       "-geometry", "120x40+0+0",
-                       "-xrm", "XTerm*decTerminalID: vt340",
-                       "-xrm", "XTerm*numColorRegisters: 256",
-                       "-xrm", "XTerm*maxGraphicSize: 2000x2000",
-                       "-xrm", "XTerm*disallowedWindowOps: 20,21,SetXprop",
-                       "-xrm", "XTerm*selectToClipboard: true",
-                       "-e", "sh", "-c", script};
+                       "-ti",
+                       "vt340",
+                       "-geometry",
+                       "120x40+0+0",
+                       "-xrm",
+                       "XTerm*decTerminalID: vt340",
+                       "-xrm",
+                       "XTerm*numColorRegisters: 256",
+                       "-xrm",
+                       "XTerm*maxGraphicSize: 2000x2000",
+                       "-xrm",
+                       "XTerm*disallowedWindowOps: 20,21,SetXprop",
+                       "-xrm",
+                       "XTerm*selectToClipboard: true",
+                       "-e",
+                       "sh",
+                       "-c",
+                       script};
         launch.environment = {{"DISPLAY", server_.Display()}};
         launch.unset = {"TMUX", "STY"};
         launch.ownProcessGroup = true;
@@ -172,8 +182,8 @@ protected:
     }
 
     void Keys(const std::vector<std::string>& keys) {
-        std::vector<std::string> args = {"windowfocus", "--sync", std::to_string(window_), "key",
-                                         "--delay", "120"};
+        std::vector<std::string> args = {"windowfocus", "--sync",  std::to_string(window_),
+                                         "key",         "--delay", "120"};
         args.insert(args.end(), keys.begin(), keys.end());
         server_.Xdotool(args);
     }
@@ -240,8 +250,8 @@ TEST_F(XtermProgram, KeysAndAPressChangeItAsOnTheDesktop) {
     const MeterPlace& green = kMeterPlaces[1];
     EXPECT_TRUE(WaitForPixel(green.frameLeft + kMeterWidth / 2, (kMeterTop + kMeterBottom) / 2,
                              Rgb(0, 3, 0), 3.0));
-    EXPECT_TRUE(WaitForPixel((kSwatchLeft + kSwatchRight) / 2, kSwatchBottom - 10, Rgb(0, 3, 0),
-                             3.0));
+    EXPECT_TRUE(
+        WaitForPixel((kSwatchLeft + kSwatchRight) / 2, kSwatchBottom - 10, Rgb(0, 3, 0), 3.0));
     // A press on the red strip's level rows: red selected and set from the pointer's height.
     ScreenPoint at;
     ASSERT_FALSE(Shown(&at).empty());
