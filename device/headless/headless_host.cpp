@@ -88,6 +88,13 @@ void HeadlessHost::RunCommands(HostInput& input) {
                 shotFile_ = command.file;
                 heldShot_ms_ = Now_ms() + kHeldShot_ms;
                 break;
+            case HeadlessCommand::Kind::kPaste:
+                if (!input.Paste(command.text).isColor) {
+                    std::fprintf(errors_, "%s: \"paste %s\": not a colour\n", kProgramName,
+                                 command.text.c_str());
+                    std::fflush(errors_);
+                }
+                break;
             case HeadlessCommand::Kind::kInvalid:
                 std::fprintf(errors_, "%s: %s\n", kProgramName, command.error.c_str());
                 std::fflush(errors_);

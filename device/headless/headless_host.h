@@ -13,7 +13,9 @@ namespace tvq {
 
 // A host without a display: commands come one a line from a file descriptor (standard input;
 // headless_commands.h), and what a desktop would show beside the picture goes out as lines:
-// "title TEXT", "clipboard TEXT", "beep". It runs on real time, like the desktop.
+// "title TEXT", "clipboard TEXT", "beep". It runs on real time, like the desktop. "paste TEXT"
+// pastes TEXT as the desktop's Ctrl+V pastes its clipboard (no key: the program gets none);
+// text that is not a colour is named on standard error.
 //
 // Commands run in order from the program's first wait for input (its start-up done), each as
 // soon as it is read, so keys arrive as fast as a person who types ahead; "wait MS" holds the

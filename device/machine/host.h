@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "device/machine/color_paste.h"
 #include "device/machine/never.h"
 #include "device/machine/pc_keys.h"
 #include "device/machine/screen_reading.h"
@@ -44,6 +45,12 @@ public:
     // whose last input was a touch hides it (a finger needs none) and shows it again at the
     // next mouse move; the driver's state is unchanged. Hosts without touch never call it.
     virtual void ArrowShown(bool shown) { static_cast<void>(shown); }
+
+    // Text the host's clipboard gave (Ctrl+V, the page's paste): a colour sets the mix, by
+    // the program's own pointer presses, after the keys typed before it. The result says what
+    // was understood; other text changes nothing, and the host says so (never with a beep).
+    // The key itself still goes to the program.
+    virtual PasteResult Paste(std::string_view text) = 0;
 
     // The host's picture is gone (exposed, resized, lost its texture): present again.
     virtual void RedrawNeeded() = 0;

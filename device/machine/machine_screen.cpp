@@ -82,8 +82,23 @@ void MachineScreen::BorderFill(int x, int y, int paintAttribute, int borderAttri
 
 std::string MachineScreen::PollKey() {
     Serve(MachineCall::kKeyPoll);
-    if (keyboard_.Empty()) WaitForInput();
+    if (!PastePlaying() && keyboard_.Empty()) WaitForInput();
+    if (PastePlaying()) {
+        if (!pressAwaited_) {
+            pressAwaited_ = true;
+            return {};
+        }
+        // Two polls without a status read between them: the program takes no presses.
+        pastes_.pop_front();
+        pastePresses_.clear();
+        pressAwaited_ = false;
+    }
     std::string key = keyboard_.Pop();
+    if (!key.empty()) {
+        for (QueuedPaste& paste : pastes_) {
+            if (paste.keysAhead > 0) --paste.keysAhead;
+        }
+    }
     // Ctrl+C copies the mix when the program reads it, so after every key typed before it.
     if (key == kCopyKey && open_ && mixProgrammed_) {
         host_->CopyToClipboard(MixHex(ReadingNow()));
@@ -248,7 +263,56 @@ void MachineScreen::PointerMoved(int x, int y) {
     ++pointer_.moves;
 }
 
+PasteResult MachineScreen::Paste(std::string_view text) {
+    const std::optional<Color8> color = ParseColorText(text);
+    if (!color) return {};
+    const std::array<int, kMeterCount> levels = LevelsOf(*color);
+    // A paste that floods the queue replaces the newest one waiting.
+    constexpr std::size_t kMostPastesWaiting = KeyboardBuffer::kCapacity;
+    const QueuedPaste paste{levels, keyboard_.Size()};
+    if (pastes_.size() < kMostPastesWaiting) {
+        pastes_.push_back(paste);
+    } else {
+        pastes_.back() = paste;
+    }
+    const auto hex = [](int red, int green, int blue) {
+        char text[8] = {};
+        std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(red),
+                      static_cast<unsigned>(green), static_cast<unsigned>(blue));
+        return std::string(text);
+    };
+    const auto level8 = [&levels](Meter meter) {
+        return Level6To8(levels[static_cast<std::size_t>(meter)]);
+    };
+    return {true, hex(color->red, color->green, color->blue),
+            hex(level8(Meter::kRed), level8(Meter::kGreen), level8(Meter::kBlue))};
+}
+
+bool MachineScreen::PastePlaying() {
+    if (pastes_.empty()) return false;
+    // A repeat taken back from the buffer's end may be one a paste waited behind.
+    for (QueuedPaste& paste : pastes_)
+        paste.keysAhead = std::min(paste.keysAhead, keyboard_.Size());
+    return pastes_.front().keysAhead == 0;
+}
+
+std::optional<PressPoint> MachineScreen::TakePastePress() {
+    if (!PastePlaying()) return std::nullopt;
+    pressAwaited_ = false;
+    if (pastePresses_.empty()) {
+        pastePresses_ = PastePresses(pastes_.front().levels, ReadingNow().marked);
+        nextPress_ = 0;
+    }
+    const PressPoint press = pastePresses_[nextPress_++];
+    if (nextPress_ == pastePresses_.size()) {
+        pastes_.pop_front();
+        pastePresses_.clear();
+    }
+    return press;
+}
+
 void MachineScreen::ButtonsReported() {
+    pressedDuringPaste_ = 0;
     // A tap the status read reports is acted on like a press.
     if (pointer_.taps != 0) policy_.Called(MachineCall::kMouseChange);
     pointer_.taps = 0;
@@ -266,18 +330,22 @@ void MachineScreen::ButtonDown(int buttonBit) {
     policy_.PointerInput();
     pointer_.buttons |= buttonBit & 0x7;
     pressedThisPump_ |= buttonBit & 0x7;
+    if (!pastes_.empty()) pressedDuringPaste_ |= buttonBit & 0x7;
 }
 
 void MachineScreen::ButtonUp(int buttonBit) {
     policy_.PointerInput();
     // A release in the same batch as its press would leave nothing for the driver to see:
     // such a tap is kept until a status read reports it.
-    if ((buttonBit & pressedThisPump_) != 0) {
-        pointer_.taps |= buttonBit & pressedThisPump_;
+    // So is a press let go while a paste's presses stand in for the user's.
+    const int unseen = buttonBit & (pressedThisPump_ | pressedDuringPaste_);
+    if (unseen != 0) {
+        pointer_.taps |= unseen;
         pointer_.tapX = pointer_.x;
         pointer_.tapY = pointer_.y;
     }
     pressedThisPump_ &= ~buttonBit;
+    pressedDuringPaste_ &= ~buttonBit;
     pointer_.buttons &= ~buttonBit;
 }
 

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "device/graphics_screen.h"
+#include "device/machine/color_paste.h"
 #include "device/machine/frame_pacer.h"
 #include "device/machine/host.h"
 #include "device/machine/local_clock.h"
@@ -42,6 +45,12 @@ namespace tvq {
 // frame. When the program reads byte 3 (Ctrl+C) from the type-ahead buffer, which it still
 // gets, the reading's "#RRGGBB" goes on the host's clipboard: the mix as the keys typed
 // before it left it.
+//
+// A pasted colour (HostInput::Paste) is set through the program's own pointer commands: it
+// waits behind the keys typed before it, like a key of the type-ahead buffer; then PollKey
+// hands the program no key while the driver's status reads report the paste's presses
+// (PastePresses), one a read, after which the user's pointer and the keys typed meanwhile
+// are the program's again.
 class MachineScreen : public GraphicsScreen, private HostInput {
 public:
     // The idle wait's bound for a host that must poll for something (IdleWaitLimit_ms).
@@ -89,6 +98,9 @@ public:
     const HostPointer& Pointer() const { return pointer_; }
     // The driver's status read has reported the buttons, taps included: the taps are spent.
     void ButtonsReported();
+    // For the driver's status read: the next press of a paste while one plays (it counts as
+    // taken once returned), else nothing and the status is the user's.
+    std::optional<PressPoint> TakePastePress();
     // The driver's pointer, drawn over the picture; a change is presented like a redraw.
     void SetPointerOverlay(const PointerOverlay& overlay);
     // Hides the host's cursor over the picture, now or once the host is open.
@@ -126,6 +138,10 @@ private:
     void PointerInWindow(bool inside) override;
     void RedrawNeeded() override;
     void CloseRequested() override;
+    PasteResult Paste(std::string_view text) override;
+
+    // A paste's presses play now: it has no key ahead of it any more.
+    bool PastePlaying();
 
     void Pump(std::uint64_t now_ms);
     void PresentIfDue(std::uint64_t now_ms);
@@ -146,6 +162,16 @@ private:
     LocalClock clock_{};
     HostPointer pointer_{};
     int pressedThisPump_ = 0;  // buttons that went down in the batch being pumped
+    // Pasted colours not yet set, oldest first, each behind the keys that were typed before it.
+    struct QueuedPaste {
+        std::array<int, kMeterCount> levels{};
+        std::size_t keysAhead = 0;
+    };
+    std::deque<QueuedPaste> pastes_{};
+    std::vector<PressPoint> pastePresses_{};  // the front paste's plan, once it plays
+    std::size_t nextPress_ = 0;
+    bool pressAwaited_ = false;   // PollKey held a key back for a press not yet read
+    int pressedDuringPaste_ = 0;  // user's buttons pressed while a paste plays, not reported
     PointerOverlay overlay_{};
     bool arrowShown_ = true;  // the host's say: false while its last input was a touch
     std::uint64_t overlayGeneration_ = 0;

@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "device/graphics_screen.h"
+#include "device/machine/host_mouse_driver.h"
 #include "device/machine/pointer_sprite.h"
 #include "device/machine/software_screen.h"
+#include "device/testing/headless_screen.h"
 #include "device/testing/png_dump.h"
 #include "e2e/screen_reading.h"
 #include "support/child_process.h"
@@ -188,6 +191,48 @@ TEST_F(HeadlessProgram, AHeldButtonNeitherHoldsTheShotNorTheEnd) {
     EXPECT_TRUE(EndedWell(run)) << run.errors;
     EXPECT_LT(run.seconds, 5.0);
     EXPECT_EQ(ShownLevel(AsPicture(Shot(Path("held.png"))), 6), 32);
+}
+
+// The picture after `keys`, typed into the program on the simulated machine (at once: its
+// pauses pass in simulated time), the arrow where the pointer starts.
+std::vector<std::uint32_t> PictureAfterKeys(const std::vector<std::string>& keys) {
+    HeadlessScreen screen;
+    HostMouseDriver driver(screen);
+    Program program(screen, driver);
+    screen.SetClock(36000.0);
+    program.StartUpBeforeMainLoop();
+    for (const std::string& key : keys) screen.QueueKey(key);
+    while (screen.PendingKeys() > 0) program.MainLoopPass();
+    screen.PresentNow();
+    std::vector<std::uint32_t> picture = screen.LastPresentedFrame();
+    for (std::uint32_t& p : picture) p &= 0xFFFFFF;
+    return picture;
+}
+
+// A pasted colour is set at its nearest 64 levels by the program's own presses: the same
+// picture as the keys that climb there, the selection kept, no beep; text that is no colour
+// is named and changes nothing.
+TEST_F(HeadlessProgram, APastedColourSetsTheNearestLevelsAndNonsenseIsNamed) {
+    const ScriptRun run = RunScript("G\nUp\npaste #FF8000\nshot " + Path("pasted.png") +
+                                    "\npaste nonsense\nshot " + Path("after.png") + "\n");
+    EXPECT_TRUE(EndedWell(run)) << run.errors;
+    EXPECT_EQ(run.errors, "telvardiquosmena: \"paste nonsense\": not a colour\n");
+    EXPECT_TRUE(EndsWith(run.output, kMixTitle + "FF8200\n")) << run.output;
+    EXPECT_EQ(run.output.find("beep"), std::string::npos) << run.output;
+    const std::string up("\0H", 2);
+    std::vector<std::string> keys{"R"};
+    keys.insert(keys.end(), 63, up);
+    keys.push_back("G");
+    keys.insert(keys.end(), 32, up);
+    const std::vector<std::uint32_t> expected = PictureAfterKeys(keys);
+    for (const char* file : {"pasted.png", "after.png"}) {
+        const Picture shot = AsPicture(Shot(Path(file)));
+        ASSERT_EQ(shot.rgb.size(), expected.size()) << file;
+        const PixelDifference d = Differences(expected.data(), shot.rgb.data(), expected.size());
+        EXPECT_EQ(d.count, 0u) << file << ": first at (" << d.first % kScreenWidth << ", "
+                               << d.first / kScreenWidth << ")";
+        EXPECT_TRUE(ShowsText(shot, 26, 13, "GREEN", kSelectedRgb)) << file;
+    }
 }
 
 TEST_F(HeadlessProgram, AWrongLineIsNamedOnceAndTheRunGoesOn) {
