@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "device/hex_text.h"
 #include "device/machine/program_name.h"
 #include "device/machine/screen_reading.h"
 
@@ -30,7 +31,9 @@ void MachineScreen::SetGraphicsMode() {
     if (!open_) {
         std::string error;
         if (!host_->Open(error)) {
-            std::fprintf(stderr, "%s: %s\n", kProgramName, error.c_str());
+            // One write, and no printf (which the page would otherwise carry whole).
+            const std::string line = std::string(kProgramName) + ": " + error + "\n";
+            std::fputs(line.c_str(), stderr);
             Exit(1);
         }
         open_ = true;
@@ -89,16 +92,12 @@ std::string MachineScreen::PollKey() {
             return {};
         }
         // Two polls without a status read between them: the program takes no presses.
-        pastes_.pop_front();
-        pastePresses_.clear();
+        pasteWaiting_ = false;
+        pastePlan_ = {};
         pressAwaited_ = false;
     }
     std::string key = keyboard_.Pop();
-    if (!key.empty()) {
-        for (QueuedPaste& paste : pastes_) {
-            if (paste.keysAhead > 0) --paste.keysAhead;
-        }
-    }
+    if (!key.empty() && keysAheadOfPaste_ > 0) --keysAheadOfPaste_;
     // Ctrl+C copies the mix when the program reads it, so after every key typed before it.
     if (key == kCopyKey && open_ && mixProgrammed_) {
         host_->CopyToClipboard(MixHex(ReadingNow()));
@@ -267,19 +266,19 @@ PasteResult MachineScreen::Paste(std::string_view text) {
     const std::optional<Color8> color = ParseColorText(text);
     if (!color) return {};
     const std::array<int, kMeterCount> levels = LevelsOf(*color);
-    // A paste that floods the queue replaces the newest one waiting.
-    constexpr std::size_t kMostPastesWaiting = KeyboardBuffer::kCapacity;
-    const QueuedPaste paste{levels, keyboard_.Size()};
-    if (pastes_.size() < kMostPastesWaiting) {
-        pastes_.push_back(paste);
+    if (pastePlan_.count != 0) {
+        // Under way: again from the first press, with the selection it found.
+        pastePlan_ = PastePresses(levels, pasteRestores_);
+        nextPress_ = 0;
     } else {
-        pastes_.back() = paste;
+        keysAheadOfPaste_ = keyboard_.Size();
     }
+    pasteWaiting_ = true;
+    pasteLevels_ = levels;
     const auto hex = [](int red, int green, int blue) {
-        char text[8] = {};
-        std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(red),
-                      static_cast<unsigned>(green), static_cast<unsigned>(blue));
-        return std::string(text);
+        return "#" + HexDigits(static_cast<std::uint32_t>(red), 2) +
+               HexDigits(static_cast<std::uint32_t>(green), 2) +
+               HexDigits(static_cast<std::uint32_t>(blue), 2);
     };
     const auto level8 = [&levels](Meter meter) {
         return Level6To8(levels[static_cast<std::size_t>(meter)]);
@@ -289,24 +288,24 @@ PasteResult MachineScreen::Paste(std::string_view text) {
 }
 
 bool MachineScreen::PastePlaying() {
-    if (pastes_.empty()) return false;
-    // A repeat taken back from the buffer's end may be one a paste waited behind.
-    for (QueuedPaste& paste : pastes_)
-        paste.keysAhead = std::min(paste.keysAhead, keyboard_.Size());
-    return pastes_.front().keysAhead == 0;
+    if (!pasteWaiting_) return false;
+    // A repeat taken back from the buffer's end may be one the paste waited behind.
+    keysAheadOfPaste_ = std::min(keysAheadOfPaste_, keyboard_.Size());
+    return keysAheadOfPaste_ == 0;
 }
 
 std::optional<PressPoint> MachineScreen::TakePastePress() {
     if (!PastePlaying()) return std::nullopt;
     pressAwaited_ = false;
-    if (pastePresses_.empty()) {
-        pastePresses_ = PastePresses(pastes_.front().levels, ReadingNow().marked);
+    if (pastePlan_.count == 0) {
+        pasteRestores_ = ReadingNow().marked;
+        pastePlan_ = PastePresses(pasteLevels_, pasteRestores_);
         nextPress_ = 0;
     }
-    const PressPoint press = pastePresses_[nextPress_++];
-    if (nextPress_ == pastePresses_.size()) {
-        pastes_.pop_front();
-        pastePresses_.clear();
+    const PressPoint press = pastePlan_.presses[nextPress_++];
+    if (nextPress_ == pastePlan_.count) {
+        pasteWaiting_ = false;
+        pastePlan_ = {};
     }
     return press;
 }
@@ -330,7 +329,7 @@ void MachineScreen::ButtonDown(int buttonBit) {
     policy_.PointerInput();
     pointer_.buttons |= buttonBit & 0x7;
     pressedThisPump_ |= buttonBit & 0x7;
-    if (!pastes_.empty()) pressedDuringPaste_ |= buttonBit & 0x7;
+    if (pasteWaiting_) pressedDuringPaste_ |= buttonBit & 0x7;
 }
 
 void MachineScreen::ButtonUp(int buttonBit) {

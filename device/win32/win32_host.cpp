@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <utility>
 
@@ -465,6 +466,22 @@ void Win32Host::KeyMessage(unsigned message, std::uintptr_t wParam, std::intptr_
                     (Down(VK_RMENU) ? keymod::kRightAlt : 0u) |
                     ((GetKeyState(VK_NUMLOCK) & 1) != 0 ? keymod::kNumLock : 0u);
     input_->KeyDown(key);
+    // The layout's V with Ctrl (Shift allowed): after the key, which the program still reads.
+    if (virtualKey == 'V' && ctrl && !Down(VK_LMENU) && !Down(VK_RMENU)) PasteClipboard();
+}
+
+void Win32Host::PasteClipboard() {
+    if (window_ == nullptr || OpenClipboard(Hwnd(window_)) == 0) return;
+    std::wstring text;
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const auto* units = data != nullptr ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+    if (units != nullptr) {
+        // Up to its terminating zero, within the memory it has.
+        text.assign(units, wcsnlen(units, GlobalSize(data) / sizeof(wchar_t)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    if (!text.empty()) input_->Paste(Narrow(text));
 }
 
 void Win32Host::CharMessage(std::uintptr_t wParam) {

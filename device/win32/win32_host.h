@@ -60,6 +60,8 @@ private:
     void KeyMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
     void MouseMessage(std::uintptr_t wParam, std::intptr_t lParam);
     void CharMessage(std::uintptr_t wParam);
+    // Ctrl+V: the clipboard's text is pasted (silently when it is not a colour).
+    void PasteClipboard();
     // True when the key was one of the window's own (Alt+Enter, F11, Escape in full screen).
     bool TakeWindowKey(bool down, unsigned virtualKey, std::intptr_t lParam);
     void SetFullScreen(bool on);

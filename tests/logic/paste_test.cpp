@@ -47,7 +47,7 @@ protected:
     // Runs the program until every key and paste scripted or queued has been taken.
     void Settle() {
         for (int pass = 0; pass < 2000; ++pass) {
-            if (screen.PendingKeys() == 0 && MachineScreenProbe::PastesWaiting(screen) == 0 &&
+            if (screen.PendingKeys() == 0 && !MachineScreenProbe::PasteWaiting(screen) &&
                 Simulated().ScriptLeft() == 0 && pass > 0) {
                 return;
             }
@@ -95,9 +95,9 @@ TEST_F(PasteTest, EveryLevelIsReachedFromZeroAndFrom63WithTheSelectionKept) {
             fresh.SetClock(36000.0);
             run.StartUpBeforeMainLoop();
             const auto settle = [&] {
-                for (int pass = 0; pass < 40 || fresh.PendingKeys() != 0 ||
-                                   MachineScreenProbe::PastesWaiting(fresh) != 0 ||
-                                   fresh.Simulated().ScriptLeft() != 0;
+                for (int pass = 0;
+                     pass < 40 || fresh.PendingKeys() != 0 ||
+                     MachineScreenProbe::PasteWaiting(fresh) || fresh.Simulated().ScriptLeft() != 0;
                      ++pass) {
                     run.MainLoopPass();
                 }
@@ -253,7 +253,7 @@ TEST(PasteWithoutMouseTest, GivesUpAndKeepsTheKeys) {
     screen.Simulated().Script({[](HostInput& input) { input.Paste("#FF8000"); }});
     screen.QueueKeys({"G", kUp});
     for (int pass = 0; pass < 50; ++pass) program.MainLoopPass();
-    EXPECT_EQ(MachineScreenProbe::PastesWaiting(screen), 0u);
+    EXPECT_FALSE(MachineScreenProbe::PasteWaiting(screen));
     EXPECT_EQ(screen.ReadingNow().levels, (std::array<int, kMeterCount>{0, 1, 0}));
 }
 
