@@ -23,7 +23,7 @@
 #include "device/machine/software_screen.h"
 #include "device/machine/viewport.h"
 #include "device/screen_layout.h"
-#include "e2e/screen_reading.h"
+#include "e2e/window_pixels.h"
 #include "e2e/x_session.h"
 #include "support/failure_picture.h"
 
