@@ -26,7 +26,7 @@ add_test(NAME windows.unit_tests
                  --no-tests=error)
 
 add_executable(win32_e2e_tests win32/win32_e2e_test.cpp)
-target_link_libraries(win32_e2e_tests PRIVATE e2e_support device_testing GTest::gtest
+target_link_libraries(win32_e2e_tests PRIVATE e2e_support device_testing levels_picture GTest::gtest
                       GTest::gtest_main tvq_defaults)
 target_include_directories(win32_e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(win32_e2e_tests PRIVATE

@@ -139,19 +139,20 @@ int LevelPressRow(int level) {
     return kMeterBottom - kLevelRowHeight * level;
 }
 
-std::vector<PressPoint> PastePresses(const std::array<int, kMeterCount>& levels,
-                                     std::optional<Meter> selected) {
+PressPlan PastePresses(const std::array<int, kMeterCount>& levels, std::optional<Meter> selected) {
     // The middle of a strip's width.
     const auto stripX = [](std::size_t meter) {
         return kMeterPlaces[meter].frameLeft + kStripWidth / 2;
     };
-    std::vector<PressPoint> presses;
+    PressPlan plan;
     for (std::size_t meter = 0; meter < kMeterPlaces.size(); ++meter) {
-        presses.push_back({stripX(meter), LevelPressRow(levels[meter])});
+        plan.presses[plan.count++] = {stripX(meter), LevelPressRow(levels[meter])};
     }
     // Above the strip a press only selects the strip's channel.
-    if (selected) presses.push_back({stripX(static_cast<std::size_t>(*selected)), kStripTop / 2});
-    return presses;
+    if (selected) {
+        plan.presses[plan.count++] = {stripX(static_cast<std::size_t>(*selected)), kStripTop / 2};
+    }
+    return plan;
 }
 
 }  // namespace tvq

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "device/screen_layout.h"
 
@@ -58,7 +58,10 @@ int LevelPressRow(int level);
 // The presses that set the three levels through the program's own pointer commands: one on
 // each strip (blue, green, red) at LevelPressRow, then one above the strip of `selected`
 // (the meter marked before; none when nothing was), which only selects it again.
-std::vector<PressPoint> PastePresses(const std::array<int, kMeterCount>& levels,
-                                     std::optional<Meter> selected);
+struct PressPlan {
+    std::array<PressPoint, kMeterCount + 1> presses{};
+    std::size_t count = 0;
+};
+PressPlan PastePresses(const std::array<int, kMeterCount>& levels, std::optional<Meter> selected);
 
 }  // namespace tvq

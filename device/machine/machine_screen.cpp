@@ -38,6 +38,8 @@ void MachineScreen::SetGraphicsMode() {
         }
         open_ = true;
         shown_ = ScreenReading{};
+        title_ = WindowTitle(shown_);
+        host_->SetTitle(title_);
         host_->ShowReading(shown_);
         pacer_.SetFrameInterval_ms(host_->FrameInterval_ms());
         if (hideCursor_) host_->HideCursor();
@@ -92,16 +94,12 @@ std::string MachineScreen::PollKey() {
             return {};
         }
         // Two polls without a status read between them: the program takes no presses.
-        pastes_.pop_front();
-        pastePresses_.clear();
+        pasteWaiting_ = false;
+        pastePlan_ = {};
         pressAwaited_ = false;
     }
     std::string key = keyboard_.Pop();
-    if (!key.empty()) {
-        for (QueuedPaste& paste : pastes_) {
-            if (paste.keysAhead > 0) --paste.keysAhead;
-        }
-    }
+    if (!key.empty() && keysAheadOfPaste_ > 0) --keysAheadOfPaste_;
     // Ctrl+C copies the mix when the program reads it, so after every key typed before it.
     if (key == kCopyKey && open_ && mixProgrammed_) {
         host_->CopyToClipboard(MixHex(ReadingNow()));
@@ -236,6 +234,12 @@ void MachineScreen::UpdateReading() {
     ScreenReading reading = ReadingNow();
     if (reading == shown_) return;
     shown_ = reading;
+    // A new marked caption alone leaves the title as it is.
+    std::string title = WindowTitle(shown_);
+    if (title != title_) {
+        title_ = std::move(title);
+        host_->SetTitle(title_);
+    }
     host_->ShowReading(shown_);
 }
 
@@ -270,14 +274,15 @@ PasteResult MachineScreen::Paste(std::string_view text) {
     const std::optional<Color8> color = ParseColorText(text);
     if (!color) return {};
     const std::array<int, kMeterCount> levels = LevelsOf(*color);
-    // A paste that floods the queue replaces the newest one waiting.
-    constexpr std::size_t kMostPastesWaiting = KeyboardBuffer::kCapacity;
-    const QueuedPaste paste{levels, keyboard_.Size()};
-    if (pastes_.size() < kMostPastesWaiting) {
-        pastes_.push_back(paste);
+    if (pastePlan_.count != 0) {
+        // Under way: again from the first press, with the selection it found.
+        pastePlan_ = PastePresses(levels, pasteRestores_);
+        nextPress_ = 0;
     } else {
-        pastes_.back() = paste;
+        keysAheadOfPaste_ = keyboard_.Size();
     }
+    pasteWaiting_ = true;
+    pasteLevels_ = levels;
     const auto hex = [](int red, int green, int blue) {
         return "#" + HexDigits(static_cast<std::uint32_t>(red), 2) +
                HexDigits(static_cast<std::uint32_t>(green), 2) +
@@ -291,24 +296,24 @@ PasteResult MachineScreen::Paste(std::string_view text) {
 }
 
 bool MachineScreen::PastePlaying() {
-    if (pastes_.empty()) return false;
-    // A repeat taken back from the buffer's end may be one a paste waited behind.
-    for (QueuedPaste& paste : pastes_)
-        paste.keysAhead = std::min(paste.keysAhead, keyboard_.Size());
-    return pastes_.front().keysAhead == 0;
+    if (!pasteWaiting_) return false;
+    // A repeat taken back from the buffer's end may be one the paste waited behind.
+    keysAheadOfPaste_ = std::min(keysAheadOfPaste_, keyboard_.Size());
+    return keysAheadOfPaste_ == 0;
 }
 
 std::optional<PressPoint> MachineScreen::TakePastePress() {
     if (!PastePlaying()) return std::nullopt;
     pressAwaited_ = false;
-    if (pastePresses_.empty()) {
-        pastePresses_ = PastePresses(pastes_.front().levels, ReadingNow().marked);
+    if (pastePlan_.count == 0) {
+        pasteRestores_ = ReadingNow().marked;
+        pastePlan_ = PastePresses(pasteLevels_, pasteRestores_);
         nextPress_ = 0;
     }
-    const PressPoint press = pastePresses_[nextPress_++];
-    if (nextPress_ == pastePresses_.size()) {
-        pastes_.pop_front();
-        pastePresses_.clear();
+    const PressPoint press = pastePlan_.presses[nextPress_++];
+    if (nextPress_ == pastePlan_.count) {
+        pasteWaiting_ = false;
+        pastePlan_ = {};
     }
     return press;
 }
@@ -332,7 +337,7 @@ void MachineScreen::ButtonDown(int buttonBit) {
     policy_.PointerInput();
     pointer_.buttons |= buttonBit & 0x7;
     pressedThisPump_ |= buttonBit & 0x7;
-    if (!pastes_.empty()) pressedDuringPaste_ |= buttonBit & 0x7;
+    if (pasteWaiting_) pressedDuringPaste_ |= buttonBit & 0x7;
 }
 
 void MachineScreen::ButtonUp(int buttonBit) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +38,8 @@ namespace tvq {
 // pause.
 //
 // What a person sees is read from screen memory and palette (ReadScreen) and handed to the
-// host: an empty reading (the title "telvardiquosmena") at the mode's start, and from the
+// host, with its title (SetTitle, only when the title changes): an empty reading (the title
+// "telvardiquosmena") at the mode's start, and from the
 // first present after the program programs ATTR_MIX (start-up does, to 0) the mix, the levels
 // and the marked caption, whenever they change with the presents, so at most once a display
 // frame. When the program reads byte 3 (Ctrl+C) from the type-ahead buffer, which it still
@@ -50,7 +50,8 @@ namespace tvq {
 // waits behind the keys typed before it, like a key of the type-ahead buffer; then PollKey
 // hands the program no key while the driver's status reads report the paste's presses
 // (PastePresses), one a read, after which the user's pointer and the keys typed meanwhile
-// are the program's again.
+// are the program's again. A paste while one waits or plays replaces it (a plan under way
+// starts again with the new levels and ends on the selection from before the first).
 class MachineScreen : public GraphicsScreen, private HostInput {
 public:
     // The idle wait's bound for a host that must poll for something (IdleWaitLimit_ms).
@@ -162,13 +163,13 @@ private:
     LocalClock clock_{};
     HostPointer pointer_{};
     int pressedThisPump_ = 0;  // buttons that went down in the batch being pumped
-    // Pasted colours not yet set, oldest first, each behind the keys that were typed before it.
-    struct QueuedPaste {
-        std::array<int, kMeterCount> levels{};
-        std::size_t keysAhead = 0;
-    };
-    std::deque<QueuedPaste> pastes_{};
-    std::vector<PressPoint> pastePresses_{};  // the front paste's plan, once it plays
+    // The pasted colour not yet set (a newer paste replaces it), behind the keys that were
+    // typed before it; its plan once it plays, and the next press of that.
+    bool pasteWaiting_ = false;
+    std::array<int, kMeterCount> pasteLevels_{};
+    std::size_t keysAheadOfPaste_ = 0;
+    PressPlan pastePlan_{};
+    std::optional<Meter> pasteRestores_{};  // the meter marked when the plan was made
     std::size_t nextPress_ = 0;
     bool pressAwaited_ = false;   // PollKey held a key back for a press not yet read
     int pressedDuringPaste_ = 0;  // user's buttons pressed while a paste plays, not reported
@@ -187,6 +188,7 @@ private:
     bool mixProgrammed_ = false;  // ATTR_MIX programmed since the mode was set
     bool blankShown_ = false;     // the mode's black frame is the last presented
     ScreenReading shown_{};       // as last given to the host
+    std::string title_{};         // as last given to the host
     WaitPolicy policy_{};
 };
 

@@ -14,8 +14,8 @@
 #include "device/machine/color_paste.h"
 #include "device/machine/host_mouse_driver.h"
 #include "device/machine/screen_reading.h"
-#include "device/testing/headless_screen.h"
 #include "device/testing/machine_screen_probe.h"
+#include "device/testing/simulated_machine.h"
 
 namespace tvq {
 namespace {
@@ -47,7 +47,7 @@ protected:
     // Runs the program until every key and paste scripted or queued has been taken.
     void Settle() {
         for (int pass = 0; pass < 2000; ++pass) {
-            if (screen.PendingKeys() == 0 && MachineScreenProbe::PastesWaiting(screen) == 0 &&
+            if (screen.PendingKeys() == 0 && !MachineScreenProbe::PasteWaiting(screen) &&
                 Simulated().ScriptLeft() == 0 && pass > 0) {
                 return;
             }
@@ -66,7 +66,7 @@ protected:
     std::array<int, kMeterCount> Levels() const { return screen.ReadingNow().levels; }
     SimulatedHost& Simulated() { return screen.Simulated(); }
 
-    HeadlessScreen screen;
+    SimulatedMachine screen;
     HostMouseDriver driver{screen};
     Program program{screen, driver};
     std::vector<PasteResult> results;
@@ -89,15 +89,15 @@ TEST_F(PasteTest, EveryLevelIsReachedFromZeroAndFrom63WithTheSelectionKept) {
         for (const bool from63 : {false, true}) {
             SCOPED_TRACE(std::string(selection.key ? selection.key : "none") +
                          (from63 ? " from 63" : " from 0"));
-            HeadlessScreen fresh;
+            SimulatedMachine fresh;
             HostMouseDriver freshDriver{fresh};
             Program run{fresh, freshDriver};
             fresh.SetClock(36000.0);
             run.StartUpBeforeMainLoop();
             const auto settle = [&] {
-                for (int pass = 0; pass < 40 || fresh.PendingKeys() != 0 ||
-                                   MachineScreenProbe::PastesWaiting(fresh) != 0 ||
-                                   fresh.Simulated().ScriptLeft() != 0;
+                for (int pass = 0;
+                     pass < 40 || fresh.PendingKeys() != 0 ||
+                     MachineScreenProbe::PasteWaiting(fresh) || fresh.Simulated().ScriptLeft() != 0;
                      ++pass) {
                     run.MainLoopPass();
                 }
@@ -245,7 +245,7 @@ TEST_F(PasteTest, TheUsersButtonsAreNeitherLostNorDoubled) {
 
 // With no mouse the program takes no presses: the paste is given up and the keys still come.
 TEST(PasteWithoutMouseTest, GivesUpAndKeepsTheKeys) {
-    HeadlessScreen screen;
+    SimulatedMachine screen;
     NoMouseDriver noMouse;
     Program program{screen, noMouse};
     screen.SetClock(36000.0);
@@ -253,7 +253,7 @@ TEST(PasteWithoutMouseTest, GivesUpAndKeepsTheKeys) {
     screen.Simulated().Script({[](HostInput& input) { input.Paste("#FF8000"); }});
     screen.QueueKeys({"G", kUp});
     for (int pass = 0; pass < 50; ++pass) program.MainLoopPass();
-    EXPECT_EQ(MachineScreenProbe::PastesWaiting(screen), 0u);
+    EXPECT_FALSE(MachineScreenProbe::PasteWaiting(screen));
     EXPECT_EQ(screen.ReadingNow().levels, (std::array<int, kMeterCount>{0, 1, 0}));
 }
 

@@ -111,8 +111,9 @@ TEST(PastePresses, EachLevelsRowLeavesThatLevelWithoutABeep) {
 }
 
 TEST(PastePresses, PressEachStripThenAboveTheStripSelectedBefore) {
-    const std::vector<PressPoint> presses = PastePresses({0, 32, 63}, Meter::kGreen);
-    ASSERT_EQ(presses.size(), 4u);
+    const PressPlan plan = PastePresses({0, 32, 63}, Meter::kGreen);
+    ASSERT_EQ(plan.count, 4u);
+    const auto& presses = plan.presses;
     for (std::size_t meter = 0; meter < kMeterPlaces.size(); ++meter) {
         // Inside the strip, the pixel column left of its edge included.
         EXPECT_GE(presses[meter].x, kMeterPlaces[meter].frameLeft - 1);
@@ -125,7 +126,7 @@ TEST(PastePresses, PressEachStripThenAboveTheStripSelectedBefore) {
     EXPECT_LT(presses[3].y, kStripTop - 1);  // above the "v" row: a selection alone
     // Nothing marked (before the first selection): the red press leaves red selected, as the
     // program starts.
-    EXPECT_EQ(PastePresses({0, 32, 63}, std::nullopt).size(), 3u);
+    EXPECT_EQ(PastePresses({0, 32, 63}, std::nullopt).count, 3u);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@
 #include "device/machine/software_screen.h"
 #include "device/machine/viewport.h"
 #include "device/mouse_interrupt.h"
-#include "device/testing/headless_screen.h"
-#include "device/testing/png_dump.h"
+#include "device/png/png_file.h"
+#include "device/testing/simulated_machine.h"
 #include "support/golden.h"
 #include "terminal/terminal_canvas.h"
 
@@ -45,10 +45,10 @@ public:
         screen_.Screen().ConvertToArgb(frame.data(), kScreenWidth);
         return frame;
     }
-    const HeadlessScreen& Screen() const { return screen_; }
+    const SimulatedMachine& Screen() const { return screen_; }
 
 private:
-    HeadlessScreen screen_;
+    SimulatedMachine screen_;
     NoMouseDriver noMouse_;
     Program program_{screen_, noMouse_};
 };
@@ -225,7 +225,7 @@ TEST_P(TerminalPictureTest, StartUpPictureReadsBackAsTheFrame) {
     TerminalCanvas canvas = MakeCanvas();
     ASSERT_TRUE(canvas.Apply(bytes)) << canvas.Error();
     EXPECT_TRUE(ShowsFrame(canvas, frame, Sixel()));
-    if (WholeScaleOf(frame.place) == 1) {
+    if (frame.place.w == kScreenWidth && frame.place.h == kScreenHeight) {
         EXPECT_TRUE(ShowsGoldenPicture(canvas.Pixels(), frame.width, frame.place,
                                        machine.Screen().Screen(), Sixel()));
     }

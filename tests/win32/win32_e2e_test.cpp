@@ -26,11 +26,12 @@
 #include "device/graphics_screen.h"
 #include "device/machine/pointer_sprite.h"
 #include "device/machine/viewport.h"
-#include "device/testing/png_dump.h"
+#include "device/png/png_file.h"
 #include "e2e/program_in_window.h"
-#include "e2e/screen_reading.h"
+#include "e2e/window_pixels.h"
 #include "e2e/x_session.h"
 #include "support/failure_picture.h"
+#include "support/levels_picture.h"
 
 namespace tvq::e2e {
 namespace {
@@ -189,16 +190,15 @@ Golden ReadGolden() {
     return golden;
 }
 
-// The picture is the golden start-up screen at every screen pixel (sampled as At does) but
-// where the driver's arrow is drawn: nothing outside one arrow's box may differ.
-void ExpectGoldenPointerAside(const Picture& shown) {
-    const Golden golden = ReadGolden();
-    ASSERT_EQ(golden.attributes.size(), std::size_t{kScreenWidth} * kScreenHeight);
+// The picture is `expected` (640 x 480 0xRRGGBB) at every screen pixel (sampled as At does)
+// but where the driver's arrow is drawn: nothing outside one arrow's box may differ.
+void ExpectPicturePointerAside(const Picture& shown, const std::vector<std::uint32_t>& expected) {
+    ASSERT_EQ(expected.size(), std::size_t{kScreenWidth} * kScreenHeight);
     int differing = 0;
     int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
     for (int y = 0; y < kScreenHeight; ++y) {
         for (int x = 0; x < kScreenWidth; ++x) {
-            if (At(shown, x, y) == golden.rgb[golden.attributes[y * kScreenWidth + x]]) continue;
+            if (At(shown, x, y) == expected[std::size_t(y) * kScreenWidth + x]) continue;
             ++differing;
             left = std::min(left, x);
             right = std::max(right, x);
@@ -210,6 +210,16 @@ void ExpectGoldenPointerAside(const Picture& shown) {
         EXPECT_LE(right - left + 1, kPointerWidth) << differing << " pixels differ";
         EXPECT_LE(bottom - top + 1, kPointerHeight) << differing << " pixels differ";
     }
+}
+
+// The same against the golden start-up screen.
+void ExpectGoldenPointerAside(const Picture& shown) {
+    const Golden golden = ReadGolden();
+    ASSERT_EQ(golden.attributes.size(), std::size_t{kScreenWidth} * kScreenHeight);
+    std::vector<std::uint32_t> expected;
+    for (const std::uint8_t attribute : golden.attributes)
+        expected.push_back(golden.rgb[attribute & 15]);
+    ExpectPicturePointerAside(shown, expected);
 }
 
 TEST_F(WindowsProgram, StartUpPictureIsTheDesktopsGoldenPointerAside) {
@@ -355,6 +365,48 @@ TEST_F(WindowsProgram, CtrlCTypedAheadCopiesTheMixTheKeysBeforeItMade) {
         },
         5.0);
     EXPECT_EQ(clipboard, "#001400");
+}
+
+// Puts `text` on the X clipboard, as another program's copy does; Wine hands it to the
+// program as CF_UNICODETEXT (xclip keeps it until someone else takes the clipboard).
+void SetClipboard(const std::string& text) {
+    g_server->Run({"sh", "-c",
+                   "printf %s \"$1\" | timeout 5 xclip -selection clipboard -i >/dev/null 2>&1",
+                   "sh", text});
+}
+
+// Ctrl+V pastes the clipboard's colour at its nearest 64 levels through the program's own
+// presses: the title, the picture the keys to those levels give (green still marked), a later
+// Ctrl+C; text that is not a colour changes nothing, and nothing beeps at it.
+TEST_F(WindowsProgram, CtrlVPastesTheClipboardsColourAtItsNearestLevels) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    SetClipboard("#FF8000");
+    Keys({"g", "Up", "ctrl+v"});
+    EXPECT_TRUE(TitleBecomes("telvardiquosmena — #FF8200")) << Title();
+    const std::vector<std::uint32_t> expected = PictureOfLevels(0, 32, 63, Meter::kGreen, false);
+    // Once the last press has marked green again.
+    EXPECT_TRUE(WaitFor([&](const Picture& p) {
+        return At(p, 400, 100) == expected[std::size_t(100) * kScreenWidth + 400] &&
+               ShowsText(p, kCaptionRow, kMeterPlaces[1].captionColumn, "GREEN", kSelectedRgb) &&
+               ShowsText(p, kCaptionRow, kMeterPlaces[2].captionColumn, "RED", kTextRgb);
+    }));
+    ExpectPicturePointerAside(last_, expected);
+
+    SetClipboard("nonsense");
+    Keys({"ctrl+v"});
+    SleepMs(500);
+    EXPECT_EQ(Title(), "telvardiquosmena — #FF8200");
+    last_ = g_server->Grab(window_);
+    ExpectPicturePointerAside(last_, expected);
+    Keys({"ctrl+c"});
+    std::string clipboard;
+    WaitUntil(
+        [&] {
+            clipboard = g_server->Run({"xclip", "-o", "-selection", "clipboard"});
+            return clipboard == "#FF8200";
+        },
+        5.0);
+    EXPECT_EQ(clipboard, "#FF8200");
 }
 
 // What the installer puts in the program's folder, besides the uninstaller.
@@ -629,7 +681,7 @@ TEST_P(WindowsFullScreen, CoversTheMonitorShowsThePictureExactAndGivesTheWindowB
         return p.width == 1920 && p.height == 1080 && At(p, 3, 3) == kBackgroundRgb &&
                At(p, 440, 420) == kWhiteRgb;
     })) << "no picture in full screen";
-    EXPECT_EQ(WholeScaleOf(FitPicture(1920, 1080)), 2);
+    EXPECT_EQ(FitPicture(1920, 1080).w, 2 * kScreenWidth);
     ExpectGoldenWhereFitted(last_);
     Keys({"g", "Up", "Up"});
     Press(90, 221);
