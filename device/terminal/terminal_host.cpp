@@ -84,7 +84,6 @@ bool TerminalHost::Open(std::string& error) {
         return false;
     }
     modes_.kittyGraphics = abilities_.kittyGraphics;
-    modes_.sixel = !modes_.kittyGraphics;
     modes_.pixelMouse = abilities_.pixelMouse;
     modes_.kittyKeyboard = abilities_.kittyKeyboard;
     parser_.SetKeyReleases(modes_.kittyKeyboard);
@@ -234,10 +233,12 @@ bool TerminalHost::Measure() {
     }
     const int cellWidth = std::max(1, width / columns);
     const int cellHeight = std::max(1, height / rows);
-    // Whole cells (a sixel reaching the last line scrolls nothing: mode 8452 is on).
+    // Whole cells; a sixel picture that reaches the last row scrolls the screen, so for sixel
+    // the room ends above it.
+    const bool sixel = !modes_.kittyGraphics;
     int roomWidth = cellWidth * columns;
-    int roomHeight = cellHeight * rows;
-    if (modes_.sixel && abilities_.sixelMaxWidth > 0 && abilities_.sixelMaxHeight > 0) {
+    int roomHeight = cellHeight * (sixel ? std::max(1, rows - 1) : rows);
+    if (sixel && abilities_.sixelMaxWidth > 0 && abilities_.sixelMaxHeight > 0) {
         roomWidth = std::min(roomWidth, abilities_.sixelMaxWidth / cellWidth * cellWidth);
         roomHeight = std::min(roomHeight, abilities_.sixelMaxHeight / cellHeight * cellHeight);
     }
