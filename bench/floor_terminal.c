@@ -10,13 +10,13 @@
  *
  * Build: cc -O2 floor_terminal.c */
 #define _GNU_SOURCE
+#include <fcntl.h>
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <termios.h>
 #include <unistd.h>
-#include <fcntl.h>
 
 static char frames[2][65536];
 static size_t lengths[2];
@@ -32,8 +32,8 @@ static void Put(int fd, const char* bytes, size_t size) {
 
 /* A solid rectangle as sixel, at the cursor's cell (row, column). */
 static size_t Sixel(char* out, int row, int column, int w, int h, int r, int g, int b) {
-    size_t at = (size_t)sprintf(out, "\x1b[%d;%dH\x1bP0;1;0q\"1;1;%d;%d#1;2;%d;%d;%d", row, column, w,
-                                h, r, g, b);
+    size_t at = (size_t)sprintf(out, "\x1b[%d;%dH\x1bP0;1;0q\"1;1;%d;%d#1;2;%d;%d;%d", row, column,
+                                w, h, r, g, b);
     for (int band = 0; band < h; band += 6) {
         const int rows = h - band < 6 ? h - band : 6;
         at += (size_t)sprintf(out + at, "#1!%d%c", w, '?' + ((1 << rows) - 1));

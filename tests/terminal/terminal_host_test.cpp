@@ -189,13 +189,17 @@ bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
 }
 
 // The picture's 640 x 480 pixels in the terminal's pixel area as the program's output paints
-// them, at the one fit rule's place.
-std::vector<std::uint32_t> Decoded(const std::string& output, const testing::FakeSize& size) {
+// them, at the one fit rule's place in the room (for sixel the rows above the last one: a
+// sixel picture reaching the last row scrolls the screen).
+std::vector<std::uint32_t> Decoded(const std::string& output, bool sixel,
+                                   const testing::FakeSize& size = {}) {
     testing::TerminalCanvas canvas(size.width_px, size.height_px, size.width_px / size.columns,
                                    size.height_px / size.rows);
     EXPECT_TRUE(canvas.Apply(output)) << canvas.Error();
     const std::vector<std::uint32_t> area = canvas.Pixels();
-    const PixelRect place = FitPicture(size.width_px, size.height_px);
+    const int cellHeight = size.height_px / size.rows;
+    const PixelRect place =
+        FitPicture(size.width_px, sixel ? size.height_px - cellHeight : size.height_px);
     EXPECT_EQ(place.w, kScreenWidth);
     std::vector<std::uint32_t> picture;
     for (int y = 0; y < kScreenHeight; ++y) {
@@ -228,7 +232,8 @@ TEST_P(Pictures, DecodeToTheGoldenAndAnUpSendsOnlyWhatChanged) {
     const std::size_t setUp = terminal.Output().find(kSetUp);
     ASSERT_NE(setUp, std::string::npos);
     const std::vector<std::uint32_t> expected = GoldenWithArrow();
-    const std::vector<std::uint32_t> start = Decoded(terminal.Output().substr(setUp), {});
+    const std::vector<std::uint32_t> start =
+        Decoded(terminal.Output().substr(setUp), c.kind == FakeKind::kXtermVt340);
     ASSERT_EQ(start.size(), expected.size());
     std::size_t wrong = 0;
     std::size_t first = 0;
@@ -255,7 +260,8 @@ TEST_P(Pictures, DecodeToTheGoldenAndAnUpSendsOnlyWhatChanged) {
         mostPerUp = std::max(mostPerUp, terminal.Output().size() - before);
         before = terminal.Output().size();
     }
-    const std::vector<std::uint32_t> after = Decoded(terminal.Output().substr(setUp), {});
+    const std::vector<std::uint32_t> after =
+        Decoded(terminal.Output().substr(setUp), c.kind == FakeKind::kXtermVt340);
     const MeterPlace& green = kMeterPlaces[1];
     const std::size_t bar =
         static_cast<std::size_t>((kMeterTop + kMeterBottom) / 2) * kScreenWidth + green.frameLeft +
