@@ -43,7 +43,7 @@ public:
     void Beep() override;
     std::uint64_t Tick(std::uint64_t) override { return kNever_ms; }
     void HideCursor() override {}
-    void ShowReading(const ScreenReading& reading) override;
+    void SetTitle(std::string_view title) override;
     void CopyToClipboard(std::string_view text) override;
     [[noreturn]] void Exit(int status) override;
 
@@ -59,7 +59,6 @@ private:
     static constexpr int kFrameInterval_ms = 16;
     // Long enough for a pass of the program's and a present (a frame) after it.
     static constexpr int kHeldShot_ms = 100;
-    std::string title_{};  // as last written
 
     // Reads what waits on the input within `timeout_ms` (kNoWaitLimit: until something does).
     void ReadInput(int timeout_ms);

@@ -38,6 +38,8 @@ void MachineScreen::SetGraphicsMode() {
         }
         open_ = true;
         shown_ = ScreenReading{};
+        title_ = WindowTitle(shown_);
+        host_->SetTitle(title_);
         host_->ShowReading(shown_);
         pacer_.SetFrameInterval_ms(host_->FrameInterval_ms());
         if (hideCursor_) host_->HideCursor();
@@ -232,6 +234,12 @@ void MachineScreen::UpdateReading() {
     ScreenReading reading = ReadingNow();
     if (reading == shown_) return;
     shown_ = reading;
+    // A new marked caption alone leaves the title as it is.
+    std::string title = WindowTitle(shown_);
+    if (title != title_) {
+        title_ = std::move(title);
+        host_->SetTitle(title_);
+    }
     host_->ShowReading(shown_);
 }
 

@@ -38,7 +38,8 @@ namespace tvq {
 // pause.
 //
 // What a person sees is read from screen memory and palette (ReadScreen) and handed to the
-// host: an empty reading (the title "telvardiquosmena") at the mode's start, and from the
+// host, with its title (SetTitle, only when the title changes): an empty reading (the title
+// "telvardiquosmena") at the mode's start, and from the
 // first present after the program programs ATTR_MIX (start-up does, to 0) the mix, the levels
 // and the marked caption, whenever they change with the presents, so at most once a display
 // frame. When the program reads byte 3 (Ctrl+C) from the type-ahead buffer, which it still
@@ -187,6 +188,7 @@ private:
     bool mixProgrammed_ = false;  // ATTR_MIX programmed since the mode was set
     bool blankShown_ = false;     // the mode's black frame is the last presented
     ScreenReading shown_{};       // as last given to the host
+    std::string title_{};         // as last given to the host
     WaitPolicy policy_{};
 };
 

@@ -276,12 +276,8 @@ void SdlHost::HideCursor() {
     if (videoInited_) SDL_ShowCursor(SDL_DISABLE);
 }
 
-void SdlHost::ShowReading(const ScreenReading& reading) {
-    // A new marked caption alone leaves the title as it is: no round trip to the display.
-    std::string title = WindowTitle(reading);
-    if (title == title_) return;
-    title_ = std::move(title);
-    SetWindowTitleUtf8(presenter_.Window(), title_);
+void SdlHost::SetTitle(std::string_view title) {
+    SetWindowTitleUtf8(presenter_.Window(), title);
 }
 
 void SdlHost::CopyToClipboard(std::string_view text) {

@@ -24,8 +24,8 @@ void AppendBase64(std::string& out, const std::uint8_t* bytes, std::size_t count
     out.reserve(out.size() + (count + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 3 <= count; i += 3) {
-        const std::uint32_t v = (std::uint32_t{bytes[i]} << 16) |
-                                (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+        const std::uint32_t v =
+            (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
         out.push_back(kAlphabet[(v >> 18) & 63]);
         out.push_back(kAlphabet[(v >> 12) & 63]);
         out.push_back(kAlphabet[(v >> 6) & 63]);
@@ -65,10 +65,9 @@ std::optional<std::string> Base64Decode(std::string_view text) {
             v[k] = Value(c);
             if (v[k] < 0) return std::nullopt;
         }
-        const std::uint32_t bits = (static_cast<std::uint32_t>(v[0]) << 18) |
-                                   (static_cast<std::uint32_t>(v[1]) << 12) |
-                                   (static_cast<std::uint32_t>(v[2]) << 6) |
-                                   static_cast<std::uint32_t>(v[3]);
+        const std::uint32_t bits =
+            (static_cast<std::uint32_t>(v[0]) << 18) | (static_cast<std::uint32_t>(v[1]) << 12) |
+            (static_cast<std::uint32_t>(v[2]) << 6) | static_cast<std::uint32_t>(v[3]);
         out.push_back(static_cast<char>((bits >> 16) & 0xFF));
         if (padding < 2) out.push_back(static_cast<char>((bits >> 8) & 0xFF));
         if (padding < 1) out.push_back(static_cast<char>(bits & 0xFF));

@@ -20,10 +20,10 @@ constexpr int kMostNumber = 1 << 24;
 // What the keys from A (usage 4) to / (usage 56) type on a US keyboard, unshifted and shifted;
 // '\0' for a key that types nothing of its own here (Enter, Escape, Backspace, Tab, the
 // non-US hash key).
-constexpr std::string_view kUnshifted{
-    "abcdefghijklmnopqrstuvwxyz1234567890\0\0\0\0 -=[]\\\0;'`,./", 53};
-constexpr std::string_view kShifted{
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZ!@#$%^&*()\0\0\0\0 _+{}|\0:\"~<>?", 53};
+constexpr std::string_view kUnshifted{"abcdefghijklmnopqrstuvwxyz1234567890\0\0\0\0 -=[]\\\0;'`,./",
+                                      53};
+constexpr std::string_view kShifted{"ABCDEFGHIJKLMNOPQRSTUVWXYZ!@#$%^&*()\0\0\0\0 _+{}|\0:\"~<>?",
+                                    53};
 static_assert(kUnshifted.size() == usage::kSlash - usage::kA + 1);
 static_assert(kShifted.size() == kUnshifted.size());
 
@@ -435,7 +435,8 @@ std::string TextOfCodePoints(const CsiParameters& p, std::size_t field) {
     std::string text;
     if (field >= p.fields.size()) return text;
     for (const int c : p.fields[field]) {
-        if (c > 0 && Printable(static_cast<char32_t>(c))) AppendUtf8(text, static_cast<char32_t>(c));
+        if (c > 0 && Printable(static_cast<char32_t>(c)))
+            AppendUtf8(text, static_cast<char32_t>(c));
     }
     return text;
 }
@@ -543,7 +544,8 @@ void DispatchCsi(Emitter& emit, std::string_view parameters, std::string_view in
     using Kind = TerminalReply::Kind;
     if (p.prefix == '?') {
         if (!intermediates.empty()) {
-            if (intermediates == "$" && final == 'y') emit.Reply(Kind::kModeReport, FirstNumbers(p));
+            if (intermediates == "$" && final == 'y')
+                emit.Reply(Kind::kModeReport, FirstNumbers(p));
             return;
         }
         if (final == 'c') emit.Reply(Kind::kPrimaryAttributes, FirstNumbers(p));
@@ -916,8 +918,10 @@ TerminalInput::Parse TerminalInput::ParseString(std::size_t at, std::size_t& use
         int number = 0;
         bool numbered = semicolon != 0 && semicolon != std::string_view::npos;
         for (std::size_t k = 0; numbered && k < semicolon; ++k) {
-            if (content[k] < '0' || content[k] > '9') numbered = false;
-            else number = std::min(kMostNumber, number * 10 + (content[k] - '0'));
+            if (content[k] < '0' || content[k] > '9')
+                numbered = false;
+            else
+                number = std::min(kMostNumber, number * 10 + (content[k] - '0'));
         }
         if (numbered) {
             emit.Reply(Kind::kOsc, {number}, std::string(content.substr(semicolon + 1)));

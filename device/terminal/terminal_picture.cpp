@@ -26,8 +26,7 @@ struct TileBox {
 };
 
 TileBox Union(const TileBox& a, const TileBox& b) {
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
-            std::max(a.y1, b.y1)};
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
@@ -134,7 +133,8 @@ std::vector<PixelRect> ChangedRegions(const TerminalFrame& before, const Termina
     std::vector<PixelRect> regions;
     for (const TileBox& box : boxes) {
         const PixelRect tiles{(tx0 + box.x0) * tileWidth, (ty0 + box.y0) * tileHeight,
-                              (box.x1 - box.x0 + 1) * tileWidth, (box.y1 - box.y0 + 1) * tileHeight};
+                              (box.x1 - box.x0 + 1) * tileWidth,
+                              (box.y1 - box.y0 + 1) * tileHeight};
         const PixelRect r = Intersect(tiles, inside);
         // Shrink to the changed pixels.
         int x0 = r.x + r.w;
@@ -232,10 +232,10 @@ std::string TerminalPicture::Update(const TerminalFrame& frame, const PixelRect&
     const PixelRect inside = Intersect(area, {0, 0, frame.width, frame.height});
     if (inside.w <= 0) return out;
     const bool kitty = options_.graphics == TerminalGraphics::kKitty;
-    const bool whole = !valid_ || frame.width != width_ || frame.height != height_ ||
-                       !SameRect(inside, area_) ||
-                       (kitty && (kittyPieces_.size() > static_cast<std::size_t>(kKittyMostPieces) ||
-                                  kittyNextZ_ > kKittyMostZ));
+    const bool whole =
+        !valid_ || frame.width != width_ || frame.height != height_ || !SameRect(inside, area_) ||
+        (kitty && (kittyPieces_.size() > static_cast<std::size_t>(kKittyMostPieces) ||
+                   kittyNextZ_ > kKittyMostZ));
     std::vector<PixelRect> pieces;
     if (whole) {
         PixelRect all = inside;

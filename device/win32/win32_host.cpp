@@ -144,8 +144,7 @@ void Win32Host::Fit(const void* suggestedRect) {
     const int workWidth = work.right - work.left;
     const int workHeight = work.bottom - work.top;
     const FrameExtents frame = Frame(GetDpiForWindow(window));
-    int scale = FramedFitScale(workWidth, workHeight, &frame);
-    if (options_.scale > 0) scale = std::min(scale, options_.scale);
+    const int scale = StartScale(workWidth, workHeight, &frame, options_.scale);
     const int width = kScreenWidth * scale + frame.left + frame.right;
     const int height = kScreenHeight * scale + frame.top + frame.bottom;
     int centreX = work.left + workWidth / 2;
@@ -611,11 +610,8 @@ void Win32Host::HideCursor() {
 }
 
 // A title too soon after the last waits for a timer, whose message wakes any wait.
-void Win32Host::ShowReading(const ScreenReading& reading) {
-    std::wstring title = Widen(WindowTitle(reading));
-    // A new marked caption alone leaves the shown title as it is.
-    if (title == title_ && titleShown_ && !titlePending_) return;
-    title_ = std::move(title);
+void Win32Host::SetTitle(std::string_view title) {
+    title_ = Widen(title);
     if (window_ == nullptr || titlePending_) return;
     // A token bucket: a title takes a token, a token comes back every interval, a burst at
     // most.
@@ -645,7 +641,6 @@ void Win32Host::ShowTitle() {
         titleCredit_ms_ += kTitleInterval_ms;
     }
     titlePending_ = false;
-    titleShown_ = true;
     if (window_ != nullptr) SetWindowTextW(Hwnd(window_), title_.c_str());
 }
 

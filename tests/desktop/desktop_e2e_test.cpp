@@ -17,9 +17,9 @@
 
 #include "device/graphics_screen.h"
 #include "device/machine/software_screen.h"
-#include "device/testing/png_dump.h"
+#include "device/png/png_file.h"
 #include "e2e/program_in_window.h"
-#include "e2e/screen_reading.h"
+#include "e2e/window_pixels.h"
 #include "e2e/x_session.h"
 #include "support/failure_picture.h"
 #include "support/levels_picture.h"

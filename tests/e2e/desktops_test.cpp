@@ -34,7 +34,7 @@
 #include "device/machine/viewport.h"
 #include "device/machine/window_fit.h"
 #include "e2e/program_in_window.h"
-#include "e2e/screen_reading.h"
+#include "e2e/window_pixels.h"
 #include "e2e/x_session.h"
 #include "support/child_process.h"
 #include "support/failure_picture.h"
@@ -340,7 +340,7 @@ TEST_F(WaylandProgram, AltEnterF11AndEscapeSwitchFullScreenAndBack) {
     const Placed windowed = placed_;
     ASSERT_EQ(windowed.scale, 1);
     const PixelRect full = FitPicture(1300, 990);
-    ASSERT_EQ(WholeScaleOf(full), 2);
+    ASSERT_EQ(full.w, 2 * kScreenWidth);
     const struct {
         const char* enter;
         const char* leave;
@@ -962,8 +962,8 @@ TEST_P(FullScreenOnX11, StartedFullScreenCoversTheScreenFromItsFirstShow) {
     EXPECT_TRUE(WaitUntil(
         [&] {
             const Framed f = ReadFrame(*x_, window_);
-            return f.width == kScreenWidth * FramedFitScale(c.width, c.height, nullptr) &&
-                   f.height == kScreenHeight * FramedFitScale(c.width, c.height, nullptr);
+            const int scale = StartScale(c.width, c.height, nullptr, 0);
+            return f.width == kScreenWidth * scale && f.height == kScreenHeight * scale;
         },
         10.0))
         << "no window at the largest whole scale after " << c.leave;
@@ -989,7 +989,7 @@ TEST_P(MaximisedOnX11, ShowsTheSharpFractionalFitExactAtEachPixelsCentre) {
         << "openbox did not maximise the window";
     const Framed maximised = Settled(*x_, window_, 0.5);
     const PixelRect picture = FitPicture(maximised.width, maximised.height);
-    EXPECT_EQ(WholeScaleOf(picture), 0)
+    EXPECT_NE(picture.w % kScreenWidth, 0)
         << "a whole scale in " << maximised.width << "x" << maximised.height;
     EXPECT_GE(picture.h * 100, maximised.height * 85);
     MoveTo(kParkX, kParkY);

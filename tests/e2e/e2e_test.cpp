@@ -14,7 +14,7 @@
 #include "device/graphics_screen.h"
 #include "device/machine/software_screen.h"
 #include "e2e/program_in_window.h"
-#include "e2e/screen_reading.h"
+#include "e2e/window_pixels.h"
 #include "e2e/x_session.h"
 
 namespace tvq::e2e {

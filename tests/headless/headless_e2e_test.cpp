@@ -16,8 +16,8 @@
 #include "device/graphics_screen.h"
 #include "device/machine/pointer_sprite.h"
 #include "device/machine/software_screen.h"
-#include "device/testing/png_dump.h"
-#include "e2e/screen_reading.h"
+#include "device/png/png_file.h"
+#include "e2e/window_pixels.h"
 #include "support/child_process.h"
 #include "support/levels_picture.h"
 #include "support/test_output.h"
@@ -247,12 +247,43 @@ TEST_F(HeadlessProgram, AShotThatCannotBeWrittenIsSaidAndTheRunGoesOn) {
 
 TEST_F(HeadlessProgram, RefusesAnUnknownOption) {
     for (const std::vector<std::string>& options :
-         {std::vector<std::string>{"--scale", "0"}, {"--scale", "9"}, {"--scale"}, {"--window"}}) {
+         {std::vector<std::string>{"--scale", "0"},
+          {"--scale", "9"},
+          {"--scale"},
+          {"--window"},
+          {"--fit"},
+          {"--fit", "1920"},
+          {"--fit", "1920x"},
+          {"--fit", "-1x480"},
+          {"--fit", "1920x1080", "--scale", "2"},
+          {"--fit", "640x480", "--start-scale", "640x480"}}) {
         const ScriptRun run = RunScript("", options);
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 2) << options.back();
         EXPECT_EQ(run.output, "");
         EXPECT_EQ(run.errors.rfind("usage: telvardiquosmena-headless [--scale N]\n", 0), 0u)
             << run.errors;
+    }
+}
+
+// Scripts ask the program where the picture goes instead of working the rule out again.
+TEST_F(HeadlessProgram, TellsThePlacementAndTheStartScaleOfTheOneFit) {
+    const struct {
+        std::vector<std::string> options;
+        std::string answer;
+    } cases[] = {
+        {{"--fit", "1920x1080"}, "320 60 1280 960\n"},
+        {{"--fit", "1600x900"}, "200 0 1200 900\n"},
+        {{"--fit", "3x2"}, "0 0 0 0\n"},
+        {{"--start-scale", "1920x1080"}, "2\n"},
+        {{"--start-scale", "1296x1023"}, "1\n"},  // the frame's allowance does not fit
+        {{"--start-scale", "3840x2160", "--scale", "3"}, "3\n"},
+        {{"--scale", "1", "--start-scale", "1920x1080"}, "1\n"},
+    };
+    for (const auto& c : cases) {
+        const ScriptRun run = RunScript("", c.options);
+        EXPECT_TRUE(EndedWell(run)) << c.options[1];
+        EXPECT_EQ(run.output, c.answer) << c.options[1];
+        EXPECT_EQ(run.errors, "");
     }
 }
 

@@ -14,8 +14,8 @@
 #include "device/machine/color_paste.h"
 #include "device/machine/host_mouse_driver.h"
 #include "device/machine/screen_reading.h"
-#include "device/testing/headless_screen.h"
 #include "device/testing/machine_screen_probe.h"
+#include "device/testing/simulated_machine.h"
 
 namespace tvq {
 namespace {
@@ -66,7 +66,7 @@ protected:
     std::array<int, kMeterCount> Levels() const { return screen.ReadingNow().levels; }
     SimulatedHost& Simulated() { return screen.Simulated(); }
 
-    HeadlessScreen screen;
+    SimulatedMachine screen;
     HostMouseDriver driver{screen};
     Program program{screen, driver};
     std::vector<PasteResult> results;
@@ -89,7 +89,7 @@ TEST_F(PasteTest, EveryLevelIsReachedFromZeroAndFrom63WithTheSelectionKept) {
         for (const bool from63 : {false, true}) {
             SCOPED_TRACE(std::string(selection.key ? selection.key : "none") +
                          (from63 ? " from 63" : " from 0"));
-            HeadlessScreen fresh;
+            SimulatedMachine fresh;
             HostMouseDriver freshDriver{fresh};
             Program run{fresh, freshDriver};
             fresh.SetClock(36000.0);
@@ -260,7 +260,7 @@ TEST_F(PasteTest, APasteWhileOnePlaysReplacesIt) {
 
 // With no mouse the program takes no presses: the paste is given up and the keys still come.
 TEST(PasteWithoutMouseTest, GivesUpAndKeepsTheKeys) {
-    HeadlessScreen screen;
+    SimulatedMachine screen;
     NoMouseDriver noMouse;
     Program program{screen, noMouse};
     screen.SetClock(36000.0);

@@ -8,13 +8,13 @@
 
 #include "app/program.h"
 #include "device/machine/host_mouse_driver.h"
-#include "device/testing/headless_screen.h"
+#include "device/testing/simulated_machine.h"
 
 namespace tvq {
 
 std::vector<std::uint32_t> PictureOfLevels(int blue, int green, int red, Meter selected,
                                            bool arrowShown) {
-    HeadlessScreen screen;
+    SimulatedMachine screen;
     HostMouseDriver driver(screen);
     Program program(screen, driver);
     screen.SetClock(36000.0);

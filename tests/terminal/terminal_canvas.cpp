@@ -43,8 +43,7 @@ std::map<std::string, std::string> KittyKeys(std::string_view keys) {
     return result;
 }
 
-int NumberOr(const std::map<std::string, std::string>& keys, const std::string& key,
-             int missing) {
+int NumberOr(const std::map<std::string, std::string>& keys, const std::string& key, int missing) {
     const auto found = keys.find(key);
     return found == keys.end() ? missing : std::stoi(found->second);
 }
@@ -149,7 +148,8 @@ bool TerminalCanvas::Sixel(std::string_view parameters, std::string_view data) {
         return any ? v : -1;
     };
     const auto paint = [&](int bits, int count) {
-        if (colour < 0 || registers.count(colour) == 0) return Fail("sixel uses an undefined register");
+        if (colour < 0 || registers.count(colour) == 0)
+            return Fail("sixel uses an undefined register");
         for (int k = 0; k < count; ++k, ++x) {
             for (int r = 0; r < 6; ++r) {
                 if ((bits & (1 << r)) == 0) continue;
@@ -296,9 +296,10 @@ bool TerminalCanvas::FinishKitty() {
     if (rgb.size() != size) return Fail("kitty data not s x v x 3 bytes");
     image.pixels.resize(static_cast<std::size_t>(image.w) * image.h);
     for (std::size_t p = 0; p < image.pixels.size(); ++p) {
-        image.pixels[p] = (static_cast<std::uint32_t>(static_cast<unsigned char>(rgb[p * 3])) << 16) |
-                          (static_cast<std::uint32_t>(static_cast<unsigned char>(rgb[p * 3 + 1])) << 8) |
-                          static_cast<std::uint32_t>(static_cast<unsigned char>(rgb[p * 3 + 2]));
+        image.pixels[p] =
+            (static_cast<std::uint32_t>(static_cast<unsigned char>(rgb[p * 3])) << 16) |
+            (static_cast<std::uint32_t>(static_cast<unsigned char>(rgb[p * 3 + 1])) << 8) |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(rgb[p * 3 + 2]));
     }
     // A picture with the number of one already shown replaces it.
     std::erase_if(images_, [&](const Image& old) { return old.id == image.id; });

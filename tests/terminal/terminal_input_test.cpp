@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 // The bytes a terminal sends, read into key, mouse, paste and reply events.
 
-#include <gtest/gtest.h>
-
 #include "device/terminal/terminal_input.h"
+
+#include <gtest/gtest.h>
 
 namespace tvq {
 namespace {

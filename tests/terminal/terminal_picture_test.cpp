@@ -4,6 +4,8 @@
 // the start-up picture exactly (as the golden file has it), and the changes after keys sent
 // as small pieces rebuild every frame.
 
+#include "device/terminal/terminal_picture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,10 +20,9 @@
 #include "device/machine/software_screen.h"
 #include "device/machine/viewport.h"
 #include "device/mouse_interrupt.h"
-#include "device/terminal/terminal_picture.h"
-#include "device/testing/headless_screen.h"
+#include "device/png/png_file.h"
+#include "device/testing/simulated_machine.h"
 #include "support/golden.h"
-#include "device/testing/png_dump.h"
 #include "terminal/terminal_canvas.h"
 
 namespace tvq {
@@ -44,10 +45,10 @@ public:
         screen_.Screen().ConvertToArgb(frame.data(), kScreenWidth);
         return frame;
     }
-    const HeadlessScreen& Screen() const { return screen_; }
+    const SimulatedMachine& Screen() const { return screen_; }
 
 private:
-    HeadlessScreen screen_;
+    SimulatedMachine screen_;
     NoMouseDriver noMouse_;
     Program program_{screen_, noMouse_};
 };
@@ -104,7 +105,8 @@ std::uint32_t AsSixelShowsIt(std::uint32_t argb) {
             const std::uint32_t want =
                 sixel ? AsSixelShowsIt(frame.pixels[at]) : frame.pixels[at] & 0xFFFFFFu;
             const bool inside = x >= p.x && y >= p.y && x < p.x + p.w && y < p.y + p.h;
-            const bool ok = shown[at] == want || (!inside && shown[at] == TerminalCanvas::kUnpainted);
+            const bool ok =
+                shown[at] == want || (!inside && shown[at] == TerminalCanvas::kUnpainted);
             if (ok) continue;
             if (wrong++ == 0) {
                 char text[128];
@@ -122,12 +124,12 @@ std::uint32_t AsSixelShowsIt(std::uint32_t argb) {
 // at `place` (scale 1): each pixel within 1 of its colour in every channel (sixel's
 // percentages), exactly for kitty.
 ::testing::AssertionResult ShowsGoldenPicture(const std::vector<std::uint32_t>& shown, int width,
-                                              const PixelRect& place,
-                                              const SoftwareScreen& palette, bool sixel) {
+                                              const PixelRect& place, const SoftwareScreen& palette,
+                                              bool sixel) {
     std::vector<std::uint8_t> golden;
     std::string error;
-    if (!ReadAttributesPng(std::string(TVQ_SOURCE_DIR) + "/tests/golden/startup_screen.png",
-                           golden, error)) {
+    if (!ReadAttributesPng(std::string(TVQ_SOURCE_DIR) + "/tests/golden/startup_screen.png", golden,
+                           error)) {
         return ::testing::AssertionFailure() << error;
     }
     for (int y = 0; y < kScreenHeight; ++y) {
@@ -142,8 +144,8 @@ std::uint32_t AsSixelShowsIt(std::uint32_t argb) {
                 if (d < -1 || d > 1 || (!sixel && d != 0)) {
                     return ::testing::AssertionFailure()
                            << "(" << x << ", " << y << ") shows " << std::hex << c
-                           << ", the golden picture's attribute " << std::dec << attribute
-                           << " is " << std::hex << want;
+                           << ", the golden picture's attribute " << std::dec << attribute << " is "
+                           << std::hex << want;
                 }
             }
         }
@@ -177,8 +179,8 @@ std::string CaseName(const ::testing::TestParamInfo<PictureCase>& info) {
            info.param.terminal.name;
 }
 
-const Terminal kScale1{"Scale1", 656, 496, 8, 16};          // at (8, 8): not on a cell's corner
-const Terminal kScale2{"Scale2", 1288, 968, 7, 15};         // odd cells
+const Terminal kScale1{"Scale1", 656, 496, 8, 16};           // at (8, 8): not on a cell's corner
+const Terminal kScale2{"Scale2", 1288, 968, 7, 15};          // odd cells
 const Terminal kFractional{"Fractional", 1000, 700, 9, 18};  // 932 x 699 at (34, 0)
 
 class TerminalPictureTest : public ::testing::TestWithParam<PictureCase> {
@@ -207,7 +209,7 @@ TEST_P(TerminalPictureTest, StartUpPictureReadsBackAsTheFrame) {
     TerminalCanvas canvas = MakeCanvas();
     ASSERT_TRUE(canvas.Apply(bytes)) << canvas.Error();
     EXPECT_TRUE(ShowsFrame(canvas, frame, Sixel()));
-    if (WholeScaleOf(frame.place) == 1) {
+    if (frame.place.w == kScreenWidth && frame.place.h == kScreenHeight) {
         EXPECT_TRUE(ShowsGoldenPicture(canvas.Pixels(), frame.width, frame.place,
                                        machine.Screen().Screen(), Sixel()));
     }
@@ -237,7 +239,8 @@ TEST_P(TerminalPictureTest, ChangesAfterKeysAreSmallPiecesThatRebuildEveryFrame)
     }
     // The driver's arrow appears, moves, and the picture follows.
     std::vector<std::uint32_t> screen = machine.Frame();
-    for (const ScreenPoint at : {ScreenPoint{320, 240}, ScreenPoint{100, 300}, ScreenPoint{633, 470}}) {
+    for (const ScreenPoint at :
+         {ScreenPoint{320, 240}, ScreenPoint{100, 300}, ScreenPoint{633, 470}}) {
         std::vector<std::uint32_t> withArrow = screen;
         CompositePointer(withArrow.data(), kScreenWidth, kScreenHeight, kScreenWidth, at.x, at.y);
         frame = Draw(withArrow, terminal);
@@ -305,8 +308,9 @@ TEST(SixelTest, APictureOfOneColourIsOneRegisterAndOneRunABand) {
 
 TEST(SixelTest, MoreColoursThanRegistersGoAsSeveralPicturesAtOnePlace) {
     // 40 colours in stripes, and a short last band.
-    const HostFrame frame =
-        Synthetic(80, 23, [](int x, int y) { return static_cast<std::uint32_t>(((x + y) % 40) * 0x060402u); });
+    const HostFrame frame = Synthetic(80, 23, [](int x, int y) {
+        return static_cast<std::uint32_t>(((x + y) % 40) * 0x060402u);
+    });
     for (const int registers : {16, 40, 256}) {
         std::string out = "\x1b[1;1H";
         AppendSixel(out, frame.View(), frame.place, registers);
@@ -372,15 +376,22 @@ TEST(ChangedRegionsTest, ChangedTilesBecomeAFewRectangles) {
         {"OnePixelAligned", {{13, 37}}, {0, 0, 200, 100}, true, {{8, 32, 6, 6}}},
         {"OnePixelExact", {{13, 37}}, {0, 0, 200, 100}, false, {{13, 37, 1, 1}}},
         {"NeighboursMerge", {{13, 37}, {17, 50}}, {0, 0, 200, 100}, false, {{13, 37, 5, 14}}},
-        {"FarApartStayApart", {{1, 1}, {190, 90}}, {0, 0, 200, 100}, false,
+        {"FarApartStayApart",
+         {{1, 1}, {190, 90}},
+         {0, 0, 200, 100},
+         false,
          {{1, 1, 1, 1}, {190, 90, 1, 1}}},
-        {"OutsideTheAreaIgnored", {{1, 1}, {150, 50}}, {100, 0, 100, 100}, false,
+        {"OutsideTheAreaIgnored",
+         {{1, 1}, {150, 50}},
+         {100, 0, 100, 100},
+         false,
          {{150, 50, 1, 1}}},
     };
     for (const RegionCase& c : cases) {
         const HostFrame before = Synthetic(200, 100, [](int, int) { return 0u; });
         HostFrame after = before;
-        for (const ScreenPoint p : c.changed) after.pixels[static_cast<std::size_t>(p.y) * 200 + p.x] = 1;
+        for (const ScreenPoint p : c.changed)
+            after.pixels[static_cast<std::size_t>(p.y) * 200 + p.x] = 1;
         const std::vector<PixelRect> regions =
             ChangedRegions(before.View(), after.View(), c.area, 8, 16, c.alignStart);
         ASSERT_EQ(regions.size(), c.expected.size()) << c.name;
@@ -404,10 +415,11 @@ TEST(TerminalPictureBytesTest, StartUpAndEachUpStep) {
             options.graphics = graphics;
             TerminalPicture picture(options);
             HostFrame frame = Draw(machine.Frame(), terminal);
-            std::string line = std::string(graphics == TerminalGraphics::kSixel ? "sixel" : "kitty") +
-                               (options.kittyCompress && graphics == TerminalGraphics::kKitty ? " (o=z)" : "") +
-                               " scale " + std::to_string(scale) + ": start-up " +
-                               std::to_string(picture.Update(frame.View(), frame.place).size());
+            std::string line =
+                std::string(graphics == TerminalGraphics::kSixel ? "sixel" : "kitty") +
+                (options.kittyCompress && graphics == TerminalGraphics::kKitty ? " (o=z)" : "") +
+                " scale " + std::to_string(scale) + ": start-up " +
+                std::to_string(picture.Update(frame.View(), frame.place).size());
             for (const std::string& key : {std::string("g"), kUp, kUp, kUp}) {
                 machine.Type(key);
                 frame = Draw(machine.Frame(), terminal);

@@ -3,6 +3,8 @@
 // What the terminal host writes besides the picture: setup and restore, title, clipboard,
 // queries.
 
+#include "device/terminal/terminal_sequences.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,7 +13,6 @@
 
 #include "device/terminal/base64.h"
 #include "device/terminal/terminal_input.h"
-#include "device/terminal/terminal_sequences.h"
 
 namespace tvq {
 namespace {
@@ -95,9 +96,9 @@ TEST(TerminalSequencesTest, ClipboardIsBase64InOsc52) {
 TEST(TerminalSequencesTest, QueriesEndWithDa1AndTheirRepliesParse) {
     const std::string queries = CapabilityQueries();
     EXPECT_EQ(queries.substr(queries.size() - 3), kQueryPrimaryAttributes);
-    for (const std::string_view q : {kQueryKittyKeyboard, kQueryColourRegisters,
-                                     kQuerySixelGeometry, kQueryTextAreaPixels, kQueryCellPixels,
-                                     kQueryPixelMouse}) {
+    for (const std::string_view q :
+         {kQueryKittyKeyboard, kQueryColourRegisters, kQuerySixelGeometry, kQueryTextAreaPixels,
+          kQueryCellPixels, kQueryPixelMouse}) {
         EXPECT_NE(queries.find(q), std::string::npos) << q.substr(1);
     }
     EXPECT_NE(queries.find("\x1b_Gi=31,"), std::string::npos);

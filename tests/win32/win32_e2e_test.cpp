@@ -26,9 +26,9 @@
 #include "device/graphics_screen.h"
 #include "device/machine/pointer_sprite.h"
 #include "device/machine/viewport.h"
-#include "device/testing/png_dump.h"
+#include "device/png/png_file.h"
 #include "e2e/program_in_window.h"
-#include "e2e/screen_reading.h"
+#include "e2e/window_pixels.h"
 #include "e2e/x_session.h"
 #include "support/failure_picture.h"
 #include "support/levels_picture.h"
@@ -681,7 +681,7 @@ TEST_P(WindowsFullScreen, CoversTheMonitorShowsThePictureExactAndGivesTheWindowB
         return p.width == 1920 && p.height == 1080 && At(p, 3, 3) == kBackgroundRgb &&
                At(p, 440, 420) == kWhiteRgb;
     })) << "no picture in full screen";
-    EXPECT_EQ(WholeScaleOf(FitPicture(1920, 1080)), 2);
+    EXPECT_EQ(FitPicture(1920, 1080).w, 2 * kScreenWidth);
     ExpectGoldenWhereFitted(last_);
     Keys({"g", "Up", "Up"});
     Press(90, 221);
