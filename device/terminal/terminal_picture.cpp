@@ -163,6 +163,12 @@ std::vector<PixelRect> ChangedRegions(const TerminalFrame& before, const Termina
     return regions;
 }
 
+int PictureFrameHeight(TerminalGraphics graphics, int textHeight_px, int cellHeight_px) {
+    cellHeight_px = std::max(1, cellHeight_px);
+    const int rows = std::max(0, textHeight_px) / cellHeight_px;
+    return (graphics == TerminalGraphics::kSixel ? std::max(0, rows - 1) : rows) * cellHeight_px;
+}
+
 TerminalPicture::TerminalPicture(const TerminalPictureOptions& options) : options_(options) {
     options_.cellWidth_px = std::max(1, options_.cellWidth_px);
     options_.cellHeight_px = std::max(1, options_.cellHeight_px);

@@ -24,11 +24,11 @@ namespace tvq {
 // corner, a kitty piece anywhere (its cell and the X=/Y= offset in it). Where the cursor ends
 // up is not said: the host hides it and positions it itself before anything else it writes.
 //
-// Sixel: a terminal with sixel scrolling (the default; DECSET 80 off) scrolls when a picture
-// reaches below its last text row. Pieces end at the frame's last pixel row, so a host whose
-// frame covers the whole last row must either leave that row out of the frame's height or
-// set DECSET 8452 (the cursor goes right of the picture, not below it), as the setup of
-// terminal_sequences.h does.
+// Sixel: a sixel picture that reaches the terminal's last text row scrolls the whole screen
+// up a row (xterm does, whatever DECSET 8452 says; DECSET 80 would stop that but put every
+// picture at the screen's top-left instead). So the host's frame for sixel leaves out the last
+// row: SixelFrameHeight. The pictures are drawn with the terminal's sixel scrolling on (its
+// default, DECSET 80 off), which places each at the cursor.
 //
 // Kitty: each piece is an image of its own (ids from 1 up, each above the earlier ones), an
 // image that a later piece covers whole is deleted, and once more than kKittyMostPieces are
@@ -95,6 +95,10 @@ private:
     int kittyNextZ_ = 0;
     UpdateStats last_{};
 };
+
+// The height of the host's frame in a terminal whose text area is `textHeight_px` tall with
+// rows of `cellHeight_px`: every whole row for kitty, all but the last for sixel (see above).
+int PictureFrameHeight(TerminalGraphics graphics, int textHeight_px, int cellHeight_px);
 
 // The rectangles inside `area` where `after` differs from `before` (two frames of the same
 // size), as a few rectangles: the tileWidth x tileHeight tiles of the frame's grid that hold
