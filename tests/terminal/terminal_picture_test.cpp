@@ -83,12 +83,16 @@ HostFrame Draw(const std::vector<std::uint32_t>& screen, const Terminal& termina
 }
 
 std::uint32_t AsSixelShowsIt(std::uint32_t argb) {
-    const auto channel = [&](int shift) {
-        return static_cast<std::uint32_t>(
-                   SixelPercentTo8(SixelPercent(static_cast<int>((argb >> shift) & 0xFF))))
-               << shift;
-    };
-    return channel(16) | channel(8) | channel(0);
+    static const std::vector<std::uint32_t> shown = [] {
+        std::vector<std::uint32_t> table(256);
+        for (int v = 0; v < 256; ++v) {
+            table[static_cast<std::size_t>(v)] =
+                static_cast<std::uint32_t>(SixelPercentTo8(SixelPercent(v)));
+        }
+        return table;
+    }();
+    return (shown[(argb >> 16) & 0xFF] << 16) | (shown[(argb >> 8) & 0xFF] << 8) |
+           shown[argb & 0xFF];
 }
 
 // The canvas shows the frame inside its place (as sixel colours show it, for sixel), and
