@@ -236,11 +236,14 @@ bool TerminalHost::Measure() {
     // Whole cells; a sixel picture that reaches the last row scrolls the screen, so for sixel
     // the room ends above it.
     const bool sixel = !modes_.kittyGraphics;
-    int roomWidth = cellWidth * columns;
-    int roomHeight = cellHeight * (sixel ? std::max(1, rows - 1) : rows);
+    const int roomWidth = cellWidth * columns;
+    const int roomHeight = cellHeight * (sixel ? std::max(1, rows - 1) : rows);
+    // The picture fits the room, or the largest sixel the terminal draws, centred in the room.
+    int fitWidth = roomWidth;
+    int fitHeight = roomHeight;
     if (sixel && abilities_.sixelMaxWidth > 0 && abilities_.sixelMaxHeight > 0) {
-        roomWidth = std::min(roomWidth, abilities_.sixelMaxWidth / cellWidth * cellWidth);
-        roomHeight = std::min(roomHeight, abilities_.sixelMaxHeight / cellHeight * cellHeight);
+        fitWidth = std::min(fitWidth, abilities_.sixelMaxWidth);
+        fitHeight = std::min(fitHeight, abilities_.sixelMaxHeight);
     }
     const bool changed = columns != columns_ || rows != rows_ || cellWidth != cellWidth_ ||
                          cellHeight != cellHeight_ || roomWidth != roomWidth_ ||
@@ -254,14 +257,14 @@ bool TerminalHost::Measure() {
     // --scale N: the window's rule, in a room with no frame around it.
     constexpr FrameExtents kNoFrame{};
     const int scale =
-        options_.scale > 0 ? StartScale(roomWidth, roomHeight, &kNoFrame, options_.scale) : 0;
-    if (scale > 0 && kScreenWidth * scale <= roomWidth && kScreenHeight * scale <= roomHeight) {
-        picture_ = PixelRect{(roomWidth - kScreenWidth * scale) / 2,
-                             (roomHeight - kScreenHeight * scale) / 2, kScreenWidth * scale,
-                             kScreenHeight * scale};
+        options_.scale > 0 ? StartScale(fitWidth, fitHeight, &kNoFrame, options_.scale) : 0;
+    if (scale > 0 && kScreenWidth * scale <= fitWidth && kScreenHeight * scale <= fitHeight) {
+        picture_ = PixelRect{0, 0, kScreenWidth * scale, kScreenHeight * scale};
     } else {
-        picture_ = FitPicture(roomWidth, roomHeight);
+        picture_ = FitPicture(fitWidth, fitHeight);
     }
+    picture_.x = (roomWidth - picture_.w) / 2;
+    picture_.y = (roomHeight - picture_.h) / 2;
     if (changed || encoder_ == nullptr) {
         TerminalPictureOptions options;
         options.graphics =

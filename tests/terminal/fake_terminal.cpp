@@ -120,7 +120,7 @@ void FakeTerminal::Answer() {
     std::string reply;
     switch (kind_) {
         case FakeKind::kXtermVt340:
-            reply = "\x1b[?1;0;256S\x1b[?2;0;1000;1000S\x1b[4;" + std::to_string(size_.height_px) +
+            reply = "\x1b[?1;0;256S\x1b[?2;0;2000;2000S\x1b[4;" + std::to_string(size_.height_px) +
                     ";" + std::to_string(size_.width_px) +
                     "t\x1b[?1016;0$y\x1b[?63;1;2;4;6;9;15;22c";
             break;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "device/graphics_screen.h"
+#include "device/machine/frame_scaler.h"
 #include "device/machine/pointer_sprite.h"
 #include "device/machine/software_screen.h"
 #include "device/machine/viewport.h"
@@ -282,6 +283,50 @@ INSTANTIATE_TEST_SUITE_P(Terminal, Pictures,
                          [](const ::testing::TestParamInfo<PictureCase>& info) {
                              return info.param.name;
                          });
+
+TEST(TerminalProgram, AResizeRefitsThePicture) {
+    FakeTerminal terminal(FakeKind::kXtermVt340);
+    ASSERT_TRUE(terminal.Start());
+    terminal.Read(5.0, kSetUp);
+    terminal.ReadUntilQuiet(0.4, 10.0);
+    // 160 x 61 cells of 8 x 16: a sixel room of 1280 x 960 above the last row, scale 2.
+    const testing::FakeSize large{160, 61, 1280, 976};
+    terminal.Resize(large);
+    const std::size_t resized = terminal.Output().size();
+    terminal.ReadUntilQuiet(0.4, 10.0);
+    const std::string after = terminal.Output().substr(resized);
+    testing::TerminalCanvas canvas(large.width_px, large.height_px, 8, 16);
+    ASSERT_TRUE(canvas.Apply(after)) << canvas.Error();
+    const std::vector<std::uint32_t> shown = canvas.Pixels();
+    // The golden picture drawn by the one fit rule into that room, black around it.
+    const int roomHeight = large.height_px - 16;
+    std::vector<std::uint32_t> expected(static_cast<std::size_t>(large.width_px) * roomHeight);
+    const std::vector<std::uint32_t> golden = GoldenWithArrow();
+    const PixelRect place = FitPicture(large.width_px, roomHeight);
+    EXPECT_EQ(place.w, 2 * kScreenWidth);
+    DrawPicture(golden.data(), expected.data(), large.width_px, roomHeight,
+                large.width_px * static_cast<int>(sizeof(std::uint32_t)), place);
+    std::size_t wrong = 0;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        // Around the picture the terminal's cells, cleared to black, show (the canvas paints
+        // only pictures).
+        const std::uint32_t pixel = shown[i] == testing::TerminalCanvas::kUnpainted ? 0u : shown[i];
+        if (Near(expected[i] & 0xFFFFFF, pixel, 1)) continue;
+        if (wrong++ == 0) first = i;
+    }
+    EXPECT_EQ(wrong, 0u) << "first at (" << first % large.width_px << ", " << first / large.width_px
+                         << ")";
+    if (wrong != 0) {
+        std::vector<std::uint32_t> top(
+            shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(expected.size()));
+        for (std::uint32_t& p : expected) p &= 0xFFFFFF;
+        EXPECT_TRUE(SamePicture(Picture{large.width_px, roomHeight, top},
+                                Picture{large.width_px, roomHeight, expected}, "terminal-resized"));
+    }
+    terminal.Type("e");
+    EXPECT_EQ(terminal.Wait(5.0), 0);
+}
 
 TEST(TerminalProgram, ATerminalThatStopsReadingCannotHoldE) {
     // A large terminal (the picture at scale 3), so the steps below write more than the
