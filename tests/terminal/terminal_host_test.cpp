@@ -147,11 +147,12 @@ TEST_P(NoPictures, OneLineStatusOneAndTheTerminalUntouched) {
     ASSERT_TRUE(terminal.Start());
     const int status = terminal.Wait(5.0);
     EXPECT_EQ(status, 1);
-    // A silent terminal is waited for a bounded while, one that answers DA1 not at all.
-    EXPECT_LT(Seconds() - start, GetParam() == FakeKind::kSilent ? 2.0 : 0.5);
+    // A silent terminal is waited for a bounded while, and so is tmux, whose passthrough
+    // may bring answers after its own; one that answers DA1 not at all.
+    EXPECT_LT(Seconds() - start, GetParam() == FakeKind::kDa1Only ? 0.5 : 2.0);
     const std::string& output = terminal.Output();
     // The queries (DA1 last), then the line: no mode set, no screen switched, nothing drawn.
-    const std::size_t queries = output.find("\x1b[c");
+    const std::size_t queries = output.rfind("\x1b[c");
     ASSERT_NE(queries, std::string::npos);
     EXPECT_EQ(output.substr(queries + 3), kNoPictures);
     EXPECT_EQ(output.find("\x1b[?1049h"), std::string::npos);
@@ -160,11 +161,45 @@ TEST_P(NoPictures, OneLineStatusOneAndTheTerminalUntouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, NoPictures,
-                         ::testing::Values(FakeKind::kDa1Only, FakeKind::kSilent),
+                         ::testing::Values(FakeKind::kDa1Only, FakeKind::kSilent,
+                                           FakeKind::kTmuxNoPassthrough),
                          [](const ::testing::TestParamInfo<FakeKind>& info) {
-                             return info.param == FakeKind::kSilent ? "AnswersNothing"
-                                                                    : "AnswersDa1Without4";
+                             switch (info.param) {
+                                 case FakeKind::kSilent:
+                                     return "AnswersNothing";
+                                 case FakeKind::kTmuxNoPassthrough:
+                                     return "TmuxWithoutPassthrough";
+                                 default:
+                                     return "AnswersDa1Without4";
+                             }
                          });
+
+TEST(TerminalProgram, InsideTmuxThePicturesGoThroughThePassthrough) {
+    FakeTerminal terminal(FakeKind::kTmuxPassthrough);
+    ASSERT_TRUE(terminal.Start());
+    terminal.Read(5.0, kSetUp);
+    terminal.ReadUntilQuiet(0.4, 10.0);
+    const std::size_t setUp = terminal.Output().find(kSetUp);
+    ASSERT_NE(setUp, std::string::npos);
+    const std::string after = terminal.Output().substr(setUp);
+    // Every picture is wrapped: no sixel reaches tmux itself.
+    EXPECT_NE(after.find("\x1bPtmux;"), std::string::npos);
+    std::string outside = after;
+    for (std::size_t start; (start = outside.find("\x1bPtmux;")) != std::string::npos;) {
+        std::size_t end = start + 7;
+        while (end + 1 < outside.size() && !(outside[end] == '\x1b' && outside[end + 1] == '\\')) {
+            end += outside[end] == '\x1b' ? 2 : 1;
+        }
+        outside.erase(start, end + 2 - start);
+    }
+    EXPECT_EQ(outside.find("\x1bP"), std::string::npos) << "a sixel outside the passthrough";
+    testing::TerminalCanvas canvas(800, 496, 8, 16);
+    ASSERT_TRUE(canvas.Apply(testing::Unwrapped(after))) << canvas.Error();
+    EXPECT_GT(canvas.SixelPictureCount(), 0);
+    terminal.Type("e");
+    EXPECT_EQ(terminal.Wait(5.0), 0);
+    EXPECT_NE(terminal.Output().rfind("\x1b[?1049l"), std::string::npos);
+}
 
 // The desktop's start-up picture with the driver's arrow where the pointer starts.
 std::vector<std::uint32_t> GoldenWithArrow() {
