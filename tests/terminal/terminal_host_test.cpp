@@ -411,5 +411,23 @@ TEST(TerminalProgram, CtrlZIsAKeyButSigtstpLeavesAndSigcontComesBack) {
     EXPECT_TRUE(testing::SameSettings(before, terminal.Settings()));
 }
 
+TEST(TerminalProgram, AfterSigstopAndSigcontTheEndStillRestoresTheSettingsOfTheStart) {
+    FakeTerminal terminal(FakeKind::kXtermVt340);
+    const termios before = terminal.Settings();
+    ASSERT_TRUE(terminal.Start());
+    terminal.Read(5.0, kSetUp);
+    terminal.ReadUntilQuiet(0.4, 10.0);
+    // Stopped where it cannot act: the terminal stays in its raw mode meanwhile.
+    kill(terminal.Pid(), SIGSTOP);
+    ASSERT_TRUE(terminal.Stopped(2.0));
+    const std::size_t resumed = terminal.Output().size();
+    kill(terminal.Pid(), SIGCONT);
+    terminal.Read(3.0, "\x1bP", resumed);
+    EXPECT_NE(terminal.Output().find(kSetUp, resumed), std::string::npos) << "set up again";
+    terminal.Type("e");
+    EXPECT_EQ(terminal.Wait(5.0), 0);
+    EXPECT_TRUE(testing::SameSettings(before, terminal.Settings()));
+}
+
 }  // namespace
 }  // namespace tvq

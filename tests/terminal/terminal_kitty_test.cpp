@@ -83,8 +83,13 @@ TEST(KittyProgram, StartUpPictureIsTheGoldenToThePixel) {
     RuntimeDir runtime;
     const std::string socket = "tvq-kitty-" + std::to_string(getpid());
     ChildLaunch compositor;
-    compositor.argv = {"weston",       "--no-config",  "--idle-time=0",  "--socket=" + socket,
-                       "--backend=x11-backend.so", "--use-pixman", "--width=1200",
+    compositor.argv = {"weston",
+                       "--no-config",
+                       "--idle-time=0",
+                       "--socket=" + socket,
+                       "--backend=x11-backend.so",
+                       "--use-pixman",
+                       "--width=1200",
                        "--height=900"};
     compositor.environment = {{"XDG_RUNTIME_DIR", runtime.Path()}, {"DISPLAY", x.Display()}};
     compositor.unset = {"WAYLAND_DISPLAY"};
@@ -104,9 +109,18 @@ TEST(KittyProgram, StartUpPictureIsTheGoldenToThePixel) {
 
     // A window where the picture is at scale 1 (it fills more than 85 % of the height).
     ChildLaunch terminal;
-    terminal.argv = {"kitty", "--config", "NONE", "-o", "linux_display_server=wayland",
-                     "-o", "initial_window_width=720", "-o", "initial_window_height=540",
-                     "-o", "remember_window_size=no", TVQ_PROGRAM_PATH};
+    terminal.argv = {"kitty",
+                     "--config",
+                     "NONE",
+                     "-o",
+                     "linux_display_server=wayland",
+                     "-o",
+                     "initial_window_width=720",
+                     "-o",
+                     "initial_window_height=540",
+                     "-o",
+                     "remember_window_size=no",
+                     TVQ_PROGRAM_PATH};
     terminal.environment = {{"XDG_RUNTIME_DIR", runtime.Path()},
                             {"WAYLAND_DISPLAY", socket},
                             {"LIBGL_ALWAYS_SOFTWARE", "1"}};
