@@ -445,19 +445,26 @@ TEST(ChangedRegionsTest, ChangesAllOverBecomeOneRectangleAtOnce) {
 // The bytes the terminal host writes for the start-up picture and for each step after it, as
 // docs/performance.md gives them: run this test alone to read them.
 TEST(TerminalPictureBytesTest, StartUpAndEachUpStep) {
-    for (const TerminalGraphics graphics : {TerminalGraphics::kSixel, TerminalGraphics::kKitty}) {
+    struct Encoding {
+        const char* name;
+        TerminalGraphics graphics;
+        bool compress;
+    };
+    for (const Encoding& encoding : {Encoding{"sixel", TerminalGraphics::kSixel, false},
+                                     Encoding{"kitty (o=z)", TerminalGraphics::kKitty, true},
+                                     Encoding{"kitty (raw)", TerminalGraphics::kKitty, false}}) {
         for (const int scale : {1, 2}) {
             Machine machine;
             const Terminal terminal{"", 640 * scale, 480 * scale, 8, 16};
             TerminalPictureOptions options;
-            options.graphics = graphics;
+            options.graphics = encoding.graphics;
+            options.kittyCompress = encoding.compress;
+            if (encoding.compress && !KittyCompressionAvailable()) continue;
             TerminalPicture picture(options);
             HostFrame frame = Draw(machine.Frame(), terminal);
-            std::string line =
-                std::string(graphics == TerminalGraphics::kSixel ? "sixel" : "kitty") +
-                (options.kittyCompress && graphics == TerminalGraphics::kKitty ? " (o=z)" : "") +
-                " scale " + std::to_string(scale) + ": start-up " +
-                std::to_string(picture.Update(frame.View(), frame.place).size());
+            std::string line = std::string(encoding.name) + " scale " + std::to_string(scale) +
+                               ": start-up " +
+                               std::to_string(picture.Update(frame.View(), frame.place).size());
             for (const std::string& key : {std::string("g"), kUp, kUp, kUp}) {
                 machine.Type(key);
                 frame = Draw(machine.Frame(), terminal);
