@@ -15,6 +15,8 @@ namespace tvq {
 
 // An idle wait with no bound: only an event or something falling due ends it.
 constexpr int kNoWaitLimit = -1;
+// The idle wait's bound for a host that must poll for something (IdleWaitLimit_ms).
+constexpr int kIdleWait_ms = 16;
 
 // What a host tells the machine while it pumps its events. MachineScreen implements it.
 class HostInput {

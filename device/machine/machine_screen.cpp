@@ -158,10 +158,11 @@ void MachineScreen::SetPointerOverlay(const PointerOverlay& overlay) {
     ++overlayGeneration_;
 }
 
+// The host's overlay news is no call of the program's: the wait policy does not hear it, the
+// pacer presents it.
 void MachineScreen::ArrowShown(bool shown) {
     if (shown == arrowShown_) return;
     arrowShown_ = shown;
-    policy_.Called(MachineCall::kMouseChange);
     ++overlayGeneration_;
 }
 
@@ -329,7 +330,6 @@ void MachineScreen::ButtonsReported() {
 void MachineScreen::PointerInWindow(bool inside) {
     if (pointerOutside_ == !inside) return;
     pointerOutside_ = !inside;
-    policy_.Called(MachineCall::kMouseChange);
     ++overlayGeneration_;
 }
 
