@@ -32,6 +32,9 @@ public:
     virtual void TextInput(std::string_view utf8) = 0;
     // The window lost the keyboard: releases will not be seen, so nothing may keep repeating.
     virtual void FocusLost() = 0;
+    // How many more keys the 15-key type-ahead buffer takes now: a key typed into a full one
+    // is lost, as on a PC. A host that types for someone (a script) waits for room.
+    virtual int TypeAheadRoom() const = 0;
 
     // Pointer, in screen pixels (0..639, 0..479: the host maps its window's points through
     // PictureToScreen). Buttons are bit 0 left, bit 1 right, bit 2 middle.

@@ -260,6 +260,10 @@ void MachineScreen::TextInput(std::string_view utf8) {
     keyboard_.TextInput(utf8);
 }
 
+int MachineScreen::TypeAheadRoom() const {
+    return static_cast<int>(KeyboardBuffer::kCapacity - keyboard_.Size());
+}
+
 void MachineScreen::FocusLost() {
     keyboard_.FocusLost();
 }

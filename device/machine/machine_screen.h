@@ -129,6 +129,7 @@ private:
     void KeyUp(int usage) override;
     void TextInput(std::string_view utf8) override;
     void FocusLost() override;
+    int TypeAheadRoom() const override;
     void PointerMoved(int x, int y) override;
     void ButtonDown(int buttonBit) override;
     void ButtonUp(int buttonBit) override;

@@ -52,6 +52,7 @@ struct Recorder final : HostInput {
     void KeyUp(int) override {}
     void TextInput(std::string_view) override {}
     void FocusLost() override {}
+    int TypeAheadRoom() const override { return 15; }
     void PointerMoved(int, int) override {}
     void ButtonDown(int) override {}
     void ButtonUp(int) override {}
