@@ -10,19 +10,26 @@
 
 namespace tvq {
 
-// Sixel colours are whole percentages; a terminal turns percentage p back into the 8-bit
-// round(p * 255 / 100).
+// Sixel colours are whole percentages, and terminals turn percentage p back into 8 bits in
+// one of two ways: round(p * 255 / 100), or (xterm) through X's 16 bits, floor(p * 65535 /
+// 100) / 256. 101 percentages cannot hit every one of the 256 values, nor every 6-bit level:
+// within 1 of exact is the best any choice does.
 constexpr int SixelPercentTo8(int percent) {
     return (percent * 255 + 50) / 100;
 }
-// The percentage that the terminal turns back into the 8-bit value nearest to `value` (never
-// more than 1 away; the lower percentage on a tie).
+constexpr int SixelPercentTo8Through16Bits(int percent) {
+    return percent * 65535 / 100 / 256;
+}
+// The percentage that lands nearest to `value` when rounded, and of those that land as near,
+// the one that lands nearest through 16 bits (then the lower): never more than 1 away
+// either way.
 constexpr int SixelPercent(int value) {
     int best = 0;
-    int bestError = 256;
+    int bestError = 1 << 20;
     for (int p = 0; p <= 100; ++p) {
         const int d = SixelPercentTo8(p) - value;
-        const int error = d < 0 ? -d : d;
+        const int d16 = SixelPercentTo8Through16Bits(p) - value;
+        const int error = (d < 0 ? -d : d) * 1024 + (d16 < 0 ? -d16 : d16);
         if (error < bestError) {
             best = p;
             bestError = error;

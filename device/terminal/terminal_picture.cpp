@@ -3,6 +3,7 @@
 #include "device/terminal/terminal_picture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace tvq {
@@ -95,6 +96,10 @@ std::vector<PixelRect> ChangedRegions(const TerminalFrame& before, const Termina
     for (int y = inside.y; y < inside.y + inside.h; ++y) {
         const std::uint32_t* a = before.pixels + static_cast<std::ptrdiff_t>(y) * before.pitch_px;
         const std::uint32_t* b = after.pixels + static_cast<std::ptrdiff_t>(y) * after.pitch_px;
+        if (std::memcmp(a + inside.x, b + inside.x,
+                        static_cast<std::size_t>(inside.w) * sizeof(std::uint32_t)) == 0) {
+            continue;  // the common case: a row that did not change at all
+        }
         const std::size_t row = static_cast<std::size_t>(y / tileHeight - ty0) * columns;
         for (int x = inside.x; x < inside.x + inside.w; ++x) {
             if (((a[x] ^ b[x]) & 0xFFFFFFu) != 0) dirty[row + (x / tileWidth - tx0)] = 1;
@@ -161,6 +166,12 @@ std::vector<PixelRect> ChangedRegions(const TerminalFrame& before, const Termina
         regions.push_back({x0, y0, x1 - x0 + 1, y1 - y0 + 1});
     }
     return regions;
+}
+
+int PictureFrameHeight(TerminalGraphics graphics, int textHeight_px, int cellHeight_px) {
+    cellHeight_px = std::max(1, cellHeight_px);
+    const int rows = std::max(0, textHeight_px) / cellHeight_px;
+    return (graphics == TerminalGraphics::kSixel ? std::max(0, rows - 1) : rows) * cellHeight_px;
 }
 
 TerminalPicture::TerminalPicture(const TerminalPictureOptions& options) : options_(options) {
@@ -260,15 +271,23 @@ std::string TerminalPicture::Update(const TerminalFrame& frame, const PixelRect&
     for (const PixelRect& piece : pieces) AppendPiece(out, frame, piece);
     for (const KittyPiece& piece : replaced) out += KittyDeleteImage(piece.id);
 
-    // Keep the frame.
-    width_ = frame.width;
-    height_ = frame.height;
-    area_ = inside;
-    previous_.resize(static_cast<std::size_t>(width_) * height_);
-    for (int y = 0; y < height_; ++y) {
-        const std::uint32_t* row = frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.pitch_px;
-        std::uint32_t* kept = previous_.data() + static_cast<std::ptrdiff_t>(y) * width_;
-        for (int x = 0; x < width_; ++x) kept[x] = row[x] & 0xFFFFFFu;
+    // Keep the frame: all of it after a whole update, else only the pieces (every changed
+    // pixel is in one of them).
+    const auto keep = [&](const PixelRect& r) {
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            std::memcpy(previous_.data() + static_cast<std::ptrdiff_t>(y) * width_ + r.x,
+                        frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.pitch_px + r.x,
+                        static_cast<std::size_t>(r.w) * sizeof(std::uint32_t));
+        }
+    };
+    if (whole) {
+        width_ = frame.width;
+        height_ = frame.height;
+        area_ = inside;
+        previous_.resize(static_cast<std::size_t>(width_) * height_);
+        keep({0, 0, width_, height_});
+    } else {
+        for (const PixelRect& piece : pieces) keep(piece);
     }
     valid_ = true;
     last_.whole = whole;

@@ -18,17 +18,20 @@ namespace tvq {
 // escape sequences that bring the terminal's picture up to it, sending only what changed.
 // Pure: it keeps the last frame and writes nothing itself.
 //
-// The host's frame is the terminal's whole pixel area (its text area in pixels: CSI 14 t or
-// TIOCGWINSZ), text cell (0, 0) at pixel (0, 0), cells `cellWidth_px` x `cellHeight_px`.
+// The host's frame is the terminal's pixel area (its text area in pixels: CSI 14 t or
+// TIOCGWINSZ; for sixel less its last row, PictureFrameHeight), text cell (0, 0) at pixel
+// (0, 0), cells `cellWidth_px` x `cellHeight_px`.
 // Every piece starts with its cursor position (CSI row;col H); a sixel piece starts at a cell's
 // corner, a kitty piece anywhere (its cell and the X=/Y= offset in it). Where the cursor ends
 // up is not said: the host hides it and positions it itself before anything else it writes.
 //
-// Sixel: a terminal with sixel scrolling (the default; DECSET 80 off) scrolls when a picture
-// reaches below its last text row. Pieces end at the frame's last pixel row, so a host whose
-// frame covers the whole last row must either leave that row out of the frame's height or
-// set DECSET 8452 (the cursor goes right of the picture, not below it), as the setup of
-// terminal_sequences.h does.
+// Sixel: a sixel picture that reaches the terminal's last text row scrolls the whole screen
+// up a row (xterm 379 does, with DECSET 8452 or without; DECSET 80 would stop that but puts
+// every picture at the screen's top-left instead). So the host's frame for sixel leaves out
+// the last row (PictureFrameHeight). The pictures are drawn with the terminal's sixel
+// scrolling on (its default, DECSET 80 off), which places each at the cursor. Each picture
+// defines its colour registers from 0, for terminals that give every picture registers of
+// its own (xterm's default, DECSET 1070).
 //
 // Kitty: each piece is an image of its own (ids from 1 up, each above the earlier ones), an
 // image that a later piece covers whole is deleted, and once more than kKittyMostPieces are
@@ -89,12 +92,16 @@ private:
     int width_ = 0;
     int height_ = 0;
     PixelRect area_{};
-    std::vector<std::uint32_t> previous_;  // the last frame, width_ x height_, 0xRRGGBB
+    std::vector<std::uint32_t> previous_;  // the last frame, width_ x height_
     std::vector<KittyPiece> kittyPieces_;
     std::uint32_t kittyNextId_ = 1;
     int kittyNextZ_ = 0;
     UpdateStats last_{};
 };
+
+// The height of the host's frame in a terminal whose text area is `textHeight_px` tall with
+// rows of `cellHeight_px`: every whole row for kitty, all but the last for sixel (see above).
+int PictureFrameHeight(TerminalGraphics graphics, int textHeight_px, int cellHeight_px);
 
 // The rectangles inside `area` where `after` differs from `before` (two frames of the same
 // size), as a few rectangles: the tileWidth x tileHeight tiles of the frame's grid that hold

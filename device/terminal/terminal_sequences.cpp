@@ -19,7 +19,6 @@ std::vector<int> PrivateModes(const TerminalModes& modes) {
     if (modes.pixelMouse) list.push_back(1016);
     list.push_back(2004);
     list.push_back(1004);
-    if (modes.sixel) list.push_back(8452);
     return list;
 }
 

@@ -19,7 +19,6 @@ constexpr int kKittyKeyboardFlags = 0b11111;
 struct TerminalModes {
     bool kittyKeyboard = false;  // push kKittyKeyboardFlags (CSI > flags u), pop on restore
     bool pixelMouse = false;     // mouse reports in pixels (mode 1016)
-    bool sixel = false;          // the cursor goes right of a sixel picture (mode 8452)
     bool kittyGraphics = false;  // restore deletes every kitty image first
 };
 

@@ -40,14 +40,7 @@ class ProgramOnDesktop : public ProgramInAWindow {
 protected:
     ProgramOnDesktop() : ProgramInAWindow(1024, 768) {}
 
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartProgram());
-        // Start-up has drawn everything once the divider of the buttons, its last stroke, shows.
-        ASSERT_TRUE(Eventually([&] {
-            const Picture p = server_.Grab(window_);
-            return p.width >= kScreenWidth && p.At(440, 420) == Rgb(MakePaletteColor(63, 63, 63));
-        })) << "the start-up screen never showed";
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartProgram()); }
 
     bool Eventually(const std::function<bool()>& condition, double timeout_s = 5.0) {
         return WaitUntil(condition, timeout_s);

@@ -83,12 +83,16 @@ HostFrame Draw(const std::vector<std::uint32_t>& screen, const Terminal& termina
 }
 
 std::uint32_t AsSixelShowsIt(std::uint32_t argb) {
-    const auto channel = [&](int shift) {
-        return static_cast<std::uint32_t>(
-                   SixelPercentTo8(SixelPercent(static_cast<int>((argb >> shift) & 0xFF))))
-               << shift;
-    };
-    return channel(16) | channel(8) | channel(0);
+    static const std::vector<std::uint32_t> shown = [] {
+        std::vector<std::uint32_t> table(256);
+        for (int v = 0; v < 256; ++v) {
+            table[static_cast<std::size_t>(v)] =
+                static_cast<std::uint32_t>(SixelPercentTo8(SixelPercent(v)));
+        }
+        return table;
+    }();
+    return (shown[(argb >> 16) & 0xFF] << 16) | (shown[(argb >> 8) & 0xFF] << 8) |
+           shown[argb & 0xFF];
 }
 
 // The canvas shows the frame inside its place (as sixel colours show it, for sixel), and
@@ -153,20 +157,36 @@ std::uint32_t AsSixelShowsIt(std::uint32_t argb) {
     return ::testing::AssertionSuccess();
 }
 
-TEST(SixelColourTest, EveryLevelLandsOnTheNearestPercentageWithinOneOfExact) {
+TEST(SixelColourTest, EveryLevelLandsOnTheNearestPercentageWithinOneOfExactEitherWay) {
     for (int level = 0; level < 64; ++level) {
         const int value = Level6To8(level);
         const int percent = SixelPercent(value);
         const int shown = SixelPercentTo8(percent);
         EXPECT_LE(std::abs(shown - value), 1) << "level " << level;
+        EXPECT_LE(std::abs(SixelPercentTo8Through16Bits(percent) - value), 1) << "level " << level;
         for (int p = 0; p <= 100; ++p) {
-            EXPECT_GE(std::abs(SixelPercentTo8(p) - value), std::abs(shown - value))
+            const int error = std::abs(SixelPercentTo8(p) - value);
+            EXPECT_GE(error, std::abs(shown - value))
                 << "level " << level << ": " << p << "% lands nearer than " << percent << "%";
+            if (error == std::abs(shown - value)) {
+                EXPECT_GE(std::abs(SixelPercentTo8Through16Bits(p) - value),
+                          std::abs(SixelPercentTo8Through16Bits(percent) - value))
+                    << "level " << level << ": " << p << "% lands nearer through 16 bits";
+            }
         }
     }
     for (int value = 0; value < 256; ++value) {
         EXPECT_LE(std::abs(SixelPercentTo8(SixelPercent(value)) - value), 1) << value;
+        EXPECT_LE(std::abs(SixelPercentTo8Through16Bits(SixelPercent(value)) - value), 1) << value;
     }
+}
+
+TEST(PictureFrameHeightTest, SixelLeavesOutTheLastTextRow) {
+    EXPECT_EQ(PictureFrameHeight(TerminalGraphics::kSixel, 507, 13), 38 * 13);
+    EXPECT_EQ(PictureFrameHeight(TerminalGraphics::kKitty, 507, 13), 39 * 13);
+    EXPECT_EQ(PictureFrameHeight(TerminalGraphics::kSixel, 510, 13), 38 * 13);  // padding below
+    EXPECT_EQ(PictureFrameHeight(TerminalGraphics::kSixel, 10, 13), 0);
+    EXPECT_EQ(PictureFrameHeight(TerminalGraphics::kKitty, 0, 0), 0);
 }
 
 struct PictureCase {

@@ -33,12 +33,11 @@ std::vector<std::pair<std::string, bool>> ModeChanges(const std::string& sequenc
 }
 
 TEST(TerminalSequencesTest, RestoreUndoesExactlyWhatSetupDidInReverseOrder) {
-    for (int bits = 0; bits < 16; ++bits) {
+    for (int bits = 0; bits < 8; ++bits) {
         TerminalModes modes;
         modes.kittyKeyboard = (bits & 1) != 0;
         modes.pixelMouse = (bits & 2) != 0;
-        modes.sixel = (bits & 4) != 0;
-        modes.kittyGraphics = (bits & 8) != 0;
+        modes.kittyGraphics = (bits & 4) != 0;
         const std::string setup = TerminalSetup(modes);
         const std::string restore = TerminalRestore(modes);
         const auto on = ModeChanges(setup);
@@ -54,7 +53,6 @@ TEST(TerminalSequencesTest, RestoreUndoesExactlyWhatSetupDidInReverseOrder) {
             EXPECT_NE(setup.find(std::string("\x1b[?") + always), std::string::npos) << always;
         }
         EXPECT_EQ(setup.find("\x1b[?1016h") != std::string::npos, modes.pixelMouse);
-        EXPECT_EQ(setup.find("\x1b[?8452h") != std::string::npos, modes.sixel);
         EXPECT_EQ(setup.find("\x1b[>31u") != std::string::npos, modes.kittyKeyboard);
         EXPECT_EQ(restore.find("\x1b[<u") != std::string::npos, modes.kittyKeyboard);
         EXPECT_EQ(restore.find("\x1b_Ga=d,d=A,q=2\x1b\\") != std::string::npos,
