@@ -112,25 +112,12 @@ TEST(SimulatedMachine, KeysComeOutInScriptOrderThenNothing) {
 }
 
 TEST(SimulatedMachine, KeysAreTypedByNameThroughTheKeyboard) {
-    // Each key is typed by name, as the headless program reads it, so the key string comes
-    // out of the keyboard's own tables; a name no key has is refused.
+    // Typed by name, as the headless program reads it (key_names_test.cpp has the names), so
+    // the key string comes out of the keyboard's own tables; a name no key has is refused.
     const struct {
         const char* name;
         std::string key;
-    } cases[] = {{"g", "g"},
-                 {"G", "g"},
-                 {"Shift+G", "G"},
-                 {"z", "z"},
-                 {"Ctrl+C", "\x03"},
-                 {"Esc", "\x1B"},
-                 {"Enter", "\r"},
-                 {"Space", " "},
-                 {"1", "1"},
-                 {"Up", std::string("\0H", 2)},
-                 {"Down", std::string("\0P", 2)},
-                 {"Alt+F1", std::string("\0h", 2)},
-                 {"Alt+E", std::string("\0\x12", 2)},
-                 {"F1", std::string("\0;", 2)}};
+    } cases[] = {{"G", "g"}, {"Up", std::string("\0H", 2)}, {"Ctrl+C", "\x03"}};
     for (const auto& c : cases) {
         SimulatedMachine screen;
         screen.QueueKey(c.name);
