@@ -121,6 +121,8 @@ private:
     void SkipDropped();
 
     std::string pending_{};
+    // How far an incomplete string sequence at the start of pending_ was read.
+    std::size_t resumeOffset_ = 0;
     bool keyReleases_ = false;
     bool inPaste_ = false;
     std::string paste_{};

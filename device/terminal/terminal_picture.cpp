@@ -15,6 +15,8 @@ namespace {
 // what a dozen unchanged tiles cost to send again.
 constexpr long long kMergeSlackTiles = 12;
 constexpr std::size_t kMostRegions = 32;
+// Merging pair by pair costs the cube of the count: past this many groups they become one.
+constexpr std::size_t kMostBoxesToMerge = 256;
 // Past this many pieces above the whole picture the next update starts again from z=0.
 constexpr int kKittyMostZ = 1 << 30;
 
@@ -130,6 +132,12 @@ std::vector<PixelRect> ChangedRegions(const TerminalFrame& before, const Termina
             }
         }
         boxes.push_back(box);
+    }
+    if (boxes.size() > kMostBoxesToMerge) {
+        // Changes all over (nothing this program draws): one rectangle around them all.
+        TileBox all = boxes.front();
+        for (const TileBox& box : boxes) all = Union(all, box);
+        boxes.assign(1, all);
     }
     while (MergeCheapestPair(boxes, kMergeSlackTiles)) {
     }
