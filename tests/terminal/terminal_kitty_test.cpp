@@ -17,8 +17,10 @@
 
 #include "device/graphics_screen.h"
 #include "device/machine/pointer_sprite.h"
+#include "device/machine/software_screen.h"
 #include "device/machine/viewport.h"
 #include "device/png/png_file.h"
+#include "device/screen_layout.h"
 #include "e2e/x_session.h"
 #include "support/child_process.h"
 #include "support/failure_picture.h"
@@ -74,7 +76,7 @@ private:
     std::string path_;
 };
 
-TEST(KittyProgram, StartUpPictureIsTheGoldenToThePixel) {
+TEST(KittyProgram, StartUpPictureIsTheGoldenToThePixelAndKeysWork) {
     REQUIRE_TOOL("kitty");
     REQUIRE_TOOL("weston");
     REQUIRE_TOOL("xwininfo");
@@ -141,30 +143,52 @@ TEST(KittyProgram, StartUpPictureIsTheGoldenToThePixel) {
     const std::uint32_t background = expected[std::size_t{kScreenWidth} * 10 + kScreenWidth / 2];
     const auto inGolden = Corner(Picture{kScreenWidth, kScreenHeight, expected}, background);
     ASSERT_TRUE(inGolden);
-    Picture shown;
+    // The picture's 640 x 480 pixels where the background's first row lands.
+    const auto shownNow = [&]() -> Picture {
+        const Picture grab = x.Grab(root);
+        const auto at = Corner(grab, background);
+        if (!at || at->x < inGolden->x || at->y < inGolden->y) return {};
+        const int x0 = at->x - inGolden->x;
+        const int y0 = at->y - inGolden->y;
+        if (x0 + kScreenWidth > grab.width || y0 + kScreenHeight > grab.height) return {};
+        Picture shown{kScreenWidth, kScreenHeight, {}};
+        for (int y = 0; y < kScreenHeight; ++y) {
+            for (int x1 = 0; x1 < kScreenWidth; ++x1) shown.rgb.push_back(grab.At(x0 + x1, y0 + y));
+        }
+        return shown;
+    };
     ::testing::AssertionResult same = ::testing::AssertionFailure() << "no picture in kitty";
     end = Seconds() + 20.0;
     while (Seconds() < end) {
-        const Picture grab = x.Grab(root);
-        const auto at = Corner(grab, background);
-        if (at && at->x >= inGolden->x && at->y >= inGolden->y) {
-            const int x0 = at->x - inGolden->x;
-            const int y0 = at->y - inGolden->y;
-            if (x0 + kScreenWidth <= grab.width && y0 + kScreenHeight <= grab.height) {
-                shown = Picture{kScreenWidth, kScreenHeight, {}};
-                for (int y = 0; y < kScreenHeight; ++y) {
-                    for (int x1 = 0; x1 < kScreenWidth; ++x1) {
-                        shown.rgb.push_back(grab.At(x0 + x1, y0 + y));
-                    }
-                }
-                same = SamePicture(shown, Picture{kScreenWidth, kScreenHeight, expected},
-                                   "terminal-kitty-start");
-                if (same) break;
-            }
+        const Picture shown = shownNow();
+        if (!shown.rgb.empty()) {
+            same = SamePicture(shown, Picture{kScreenWidth, kScreenHeight, expected},
+                               "terminal-kitty-start");
+            if (same) break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     EXPECT_TRUE(same);
+
+    // Keys through weston to kitty, which sends them in its own keyboard protocol (presses
+    // and releases): G and three Ups turn the green bar to level 3; E ends it, and kitty with it.
+    x.Xdotool({"mousemove", "40", "860"});  // into weston's window, away from kitty's
+    x.Xdotool({"key", "--delay", "150", "g", "Up", "Up", "Up"});
+    const std::size_t bar = std::size_t{(kMeterTop + kMeterBottom) / 2} * kScreenWidth +
+                            kMeterPlaces[1].frameLeft + kMeterWidth / 2;
+    const std::uint32_t green3 = std::uint32_t{Level6To8(3)} << 8;
+    std::uint32_t seen = 0;
+    end = Seconds() + 10.0;
+    while (Seconds() < end) {
+        const Picture shown = shownNow();
+        if (!shown.rgb.empty()) seen = shown.rgb[bar];
+        if (seen == green3) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(seen, green3) << std::hex << seen;
+    x.Xdotool({"key", "e"});
+    int status = -1;
+    EXPECT_TRUE(kitty.WaitForExit(10.0, &status)) << "kitty still runs";
 }
 
 }  // namespace
