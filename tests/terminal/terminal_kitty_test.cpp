@@ -186,6 +186,20 @@ TEST(KittyProgram, StartUpPictureIsTheGoldenToThePixelAndKeysWork) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_EQ(seen, green3) << std::hex << seen;
+    // Up held for 1.5 s repeats (the machine's typematic, from the press) and stops at the
+    // release, which kitty reports.
+    const auto greenLevel = [&] {
+        const Picture shown = shownNow();
+        return shown.rgb.empty() ? -1 : static_cast<int>((shown.rgb[bar] >> 8) & 0xFF);
+    };
+    x.Xdotool({"keydown", "Up"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    x.Xdotool({"keyup", "Up"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const int released = greenLevel();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(greenLevel(), released) << "the repeat went on after the release";
+    EXPECT_GT(released, Level6To8(3 + 5)) << "no repeat while held";
     x.Xdotool({"key", "e"});
     int status = -1;
     EXPECT_TRUE(kitty.WaitForExit(10.0, &status)) << "kitty still runs";
