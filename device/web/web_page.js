@@ -175,6 +175,9 @@ function tvqPage() {
     if (e.code === 'AltRight') altRight = true;
     if (e.metaKey) return;  // the system's key and its shortcuts are not the program's
     if (!e.ctrlKey && (ownKeys.test(e.code) || (e.altKey && altKeys.test(e.code)))) e.preventDefault();
+    // Ctrl+C is the program's copy: the browser's own of an empty selection (WebKitGTK's)
+    // would empty the clipboard after it.
+    else if (e.ctrlKey && e.code === 'KeyC' && !String(getSelection())) e.preventDefault();
     push({ type: K.keyDown, n: [keyFlags(e), e.repeat ? 1 : 0], code: e.code, key: e.key });
   });
   window.addEventListener('keyup', function (e) {
