@@ -6,20 +6,34 @@ JOBS ?= $(shell nproc)
 # The builds below are CMake's own makes: their directory changes are noise here.
 MAKEFLAGS += --no-print-directory
 
+# Each preset has a folder of its own (CMakePresets.json: build-<preset>, the program's build/),
+# so no door changes another's configuration.
 BUILD_DIR := build
+TEST_DIR := build-test
 HEADLESS_DIR := build-headless
 WEB_DIR := build-web
+WINDOWS_DIR := build-windows
+WINDOWS_TEST_DIR := build-windows-test
+
+# $(call configure,PRESET,DIR): configures DIR with PRESET when DIR is new or the presets
+# changed since (the line says so); otherwise not at all, and the build step re-runs CMake by
+# itself when a CMakeLists.txt changed.
+configure = @if [ ! -f $(2)/preset.stamp ] || [ CMakePresets.json -nt $(2)/preset.stamp ]; then \
+	  echo "Configuring $(2) (preset $(1))"; cmake --preset $(1) >/dev/null && touch $(2)/preset.stamp; fi
 
 .PHONY: all run test check asan fuzz fuzz-bytes bench format format-check clean web web-run web-bench web-storm \
         install package native-generators windows windows-package release reproducible-check
 
 all: run-build
 
-# The desktop program alone: its packages, its target.
-.PHONY: run-build
+# The desktop program alone: its packages, its target (program-build: without the packages).
+.PHONY: run-build program-build
 run-build:
 	@scripts/install-deps run
-	@cmake --preset program >/dev/null
+	@$(MAKE) program-build
+
+program-build:
+	$(call configure,program,$(BUILD_DIR))
 	@cmake --build --preset program -j $(JOBS)
 
 run: run-build
@@ -33,7 +47,12 @@ install: run-build
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # The package's modes come from the umask: 022, as dpkg-buildpackage sets it.
-package: run-build
+.PHONY: package-build
+package:
+	@scripts/install-deps run
+	@$(MAKE) package-build
+
+package-build: program-build
 	@umask 022 && cmake --build $(BUILD_DIR) --target package
 
 # Every artefact of a release into dist/ with SHA256SUMS (scripts/release): the .deb, the
@@ -47,16 +66,21 @@ reproducible-check:
 	@scripts/install-deps release
 	@JOBS=$(JOBS) scripts/reproducible-check
 
-# Everything: the program, its tests and benchmarks, the page; then every test.
+# Everything: the program (as `make run` builds it), its tests and benchmarks, the page, the
+# Windows build with its tests, the headless build; then every test.
+.PHONY: test-build
 test:
 	@scripts/install-deps test
-	@cmake --preset release -DTVQ_WEB_DIR=$(abspath $(WEB_DIR)) >/dev/null
-	@cmake --build --preset release -j $(JOBS)
+	@$(MAKE) test-build
+	@ctest --preset test -j $(JOBS)
+	@ctest --preset headless -j $(JOBS)
+
+test-build: program-build
+	$(call configure,test,$(TEST_DIR))
+	@cmake --build --preset test -j $(JOBS)
 	@$(MAKE) web-build
 	@$(MAKE) windows-test-build
 	@$(MAKE) headless-build
-	@ctest --preset release -j $(JOBS)
-	@ctest --preset headless -j $(JOBS)
 
 # The lean tests, for a machine without browsers or Wine: the headless host (built with
 # TVQ_HOST=headless, in $(HEADLESS_DIR)) and the machine, logic and device tests every host
@@ -68,45 +92,46 @@ check:
 
 .PHONY: headless-build
 headless-build:
-	@cmake --preset headless >/dev/null
+	$(call configure,headless,$(HEADLESS_DIR))
 	@cmake --build --preset headless -j $(JOBS)
 
-# The page: $(WEB_DIR)/site/ is the whole site. The generators come from the native build,
-# configured as it stands (or as the program alone).
+# The page: $(WEB_DIR)/site/ is the whole site. The generators come from the program's build.
 web:
 	@scripts/install-deps web
 	@$(MAKE) web-build
 
 .PHONY: web-build
 web-build: native-generators
-	@cmake --preset web >/dev/null
+	$(call configure,web,$(WEB_DIR))
 	@cmake --build --preset web -j $(JOBS)
 
-# The program for Windows: build-windows/telvardiquosmena.exe, cross-built with mingw-w64;
+# The program for Windows: $(WINDOWS_DIR)/telvardiquosmena.exe, cross-built with mingw-w64;
 # `make windows-package` adds the .zip and the per-user installer beside it.
-WINDOWS_DIR := build-windows
-
 windows:
 	@scripts/install-deps windows
 	@$(MAKE) windows-build
 
 windows-package:
 	@scripts/install-deps windows
-	@$(MAKE) windows-build
-	@cmake --build $(WINDOWS_DIR) --target windows_package
+	@$(MAKE) windows-package-build
 
-.PHONY: windows-build windows-test-build
+.PHONY: windows-build windows-package-build windows-test-build
 windows-build: native-generators
-	@cmake --preset windows >/dev/null
+	$(call configure,windows,$(WINDOWS_DIR))
 	@cmake --build --preset windows -j $(JOBS)
 
-# With the cross-built unit tests and the installer, which `make test` runs under Wine.
-windows-test-build: native-generators
-	@cmake --preset windows -DTVQ_WINDOWS_TESTS=ON >/dev/null
-	@cmake --build --preset windows-tests -j $(JOBS)
+windows-package-build: windows-build
+	@cmake --build --preset windows --target windows_package
 
+# With the tests every host shares, its own and the installer ($(WINDOWS_TEST_DIR)), which
+# `make test` runs under Wine.
+windows-test-build: native-generators
+	$(call configure,windows-test,$(WINDOWS_TEST_DIR))
+	@cmake --build --preset windows-test -j $(JOBS)
+
+# What the cross builds take from the program's build: its font and icon generators' output.
 native-generators:
-	@test -f $(BUILD_DIR)/CMakeCache.txt || cmake --preset program >/dev/null
+	$(call configure,program,$(BUILD_DIR))
 	@cmake --build $(BUILD_DIR) --target fontgen icons -j $(JOBS) >/dev/null
 
 web-run: web
@@ -130,10 +155,10 @@ web-storm: web
 
 asan:
 	@scripts/install-deps test
-	@cmake --preset asan >/dev/null
+	$(call configure,asan,build-asan)
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
-	@cmake --preset asan-headless >/dev/null
+	$(call configure,asan-headless,build-asan-headless)
 	@cmake --build --preset asan-headless -j $(JOBS)
 	@ctest --preset asan-headless -j $(JOBS)
 
@@ -143,7 +168,7 @@ FUZZ_EVENTS ?= 1000000
 FUZZ_SEED ?= 1
 fuzz:
 	@scripts/install-deps test
-	@cmake --preset fuzz >/dev/null
+	$(call configure,fuzz,build-fuzz)
 	@cmake --build --preset fuzz -j $(JOBS)
 	@build-fuzz/bin/program_fuzz $(FUZZ_EVENTS) $(FUZZ_SEED)
 
@@ -151,7 +176,7 @@ fuzz:
 FUZZ_SECONDS ?= 300
 fuzz-bytes:
 	@scripts/install-deps fuzz-bytes
-	@cmake --preset libfuzzer >/dev/null
+	$(call configure,libfuzzer,build-libfuzzer)
 	@cmake --build --preset libfuzzer -j $(JOBS)
 	@mkdir -p build-libfuzzer/corpus
 	@build-libfuzzer/bin/program_fuzz_bytes -max_total_time=$(FUZZ_SECONDS) -max_len=512 -len_control=0 \
@@ -159,9 +184,9 @@ fuzz-bytes:
 
 bench:
 	@scripts/install-deps test
-	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS)
-	@for b in $(BUILD_DIR)/bin/bench_*; do $$b; done
+	$(call configure,test,$(TEST_DIR))
+	@cmake --build --preset test -j $(JOBS)
+	@for b in $(TEST_DIR)/bin/bench_*; do $$b; done
 
 format:
 	@git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format -i
@@ -170,5 +195,9 @@ format:
 format-check:
 	@git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run -Werror
 
+# `make -s folder-WEB_DIR` names a build folder, for the scripts.
+folder-%:
+	@echo $($*)
+
 clean:
-	@rm -rf $(BUILD_DIR) $(HEADLESS_DIR) build-asan build-asan-headless build-debug build-fuzz build-libfuzzer $(WEB_DIR) $(WINDOWS_DIR) dist
+	@rm -rf $(BUILD_DIR) build-* dist

@@ -4,7 +4,8 @@
 
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
+
+#include "device/hex_text.h"
 
 namespace tvq {
 
@@ -26,11 +27,8 @@ constexpr double kLastSecondOfDay = 86399.0;
 }  // namespace
 
 std::string TwoDigitHex(std::int32_t level) {
-    char digits[16] = {};
-    // Hexadecimal of the 32-bit pattern, so that even a negative level gives two digits.
-    std::snprintf(digits, sizeof digits, "0%X", static_cast<unsigned>(level));
-    const std::string text(digits);
-    return text.substr(text.size() - 2);
+    // The 32-bit pattern's last two digits, so that even a negative level gives two.
+    return HexDigits(static_cast<std::uint32_t>(level), 2);
 }
 
 std::string ReadoutText(const MixState& state) {

@@ -7,7 +7,7 @@ if(NOT TVQ_HOST STREQUAL "sdl")
   return()
 endif()
 tvq_add_test(desktop_e2e_tests PROGRAM telvardiquosmena SOURCES desktop/desktop_e2e_test.cpp
-             LIBS e2e_support)
+             LIBS e2e_support levels_picture)
 target_compile_definitions(desktop_e2e_tests PRIVATE
   TVQ_ICON_64_PNG="${CMAKE_BINARY_DIR}/icons/hicolor/64x64/apps/telvardiquosmena.png")
 

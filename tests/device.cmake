@@ -5,9 +5,17 @@ add_library(test_support STATIC support/golden.cpp)
 target_link_libraries(test_support PRIVATE tvq_defaults)
 target_include_directories(test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_support PUBLIC device_testing GTest::gtest)
-target_compile_definitions(test_support PRIVATE
-  TVQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-  TVQ_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
+target_compile_definitions(test_support PRIVATE ${TVQ_TEST_PATHS})
+# The picture at given levels, by the program's keys on the simulated machine: the reference
+# of the end-to-end tests that set levels another way (a paste).
+add_library(levels_picture STATIC support/levels_picture.cpp)
+target_link_libraries(levels_picture PUBLIC app device_testing PRIVATE tvq_defaults)
+target_include_directories(levels_picture PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
+
+# The font generator runs on the build machine.
+if(CMAKE_CROSSCOMPILING)
+  return()
+endif()
 
 tvq_add_test(device_tests
   SOURCES

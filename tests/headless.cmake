@@ -6,4 +6,4 @@ if(NOT TVQ_HOST STREQUAL "headless")
 endif()
 tvq_add_test(headless_tests PROGRAM telvardiquosmena-headless
   SOURCES headless/headless_commands_test.cpp headless/headless_e2e_test.cpp
-  LIBS device_headless test_processes test_support)
+  LIBS device_headless levels_picture test_processes test_support)

@@ -9,4 +9,5 @@ tvq_add_test(logic_tests
     logic/main_loop_test.cpp
     logic/mouse_test.cpp
     logic/pointer_commands_test.cpp
+    logic/paste_test.cpp
   LIBS app test_support device_testing)

@@ -22,4 +22,5 @@ tvq_add_test(machine_tests
     machine/wait_policy_test.cpp
     machine/screen_reading_test.cpp
     machine/key_names_test.cpp
+    machine/color_paste_test.cpp
   LIBS app device_testing)

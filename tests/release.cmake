@@ -9,11 +9,8 @@ if(TVQ_SANITIZE OR NOT TVQ_HOST STREQUAL "sdl")
 endif()
 set(TVQ_RELEASE_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/release)
 set(TVQ_RELEASE_SCRATCH ${CMAKE_BINARY_DIR}/test-output/release)
-# The site of the web build the browser tests load (tests/web.cmake).
-set(release_site ${PROJECT_SOURCE_DIR}/build-web/site)
-if(TVQ_WEB_DIR)
-  set(release_site ${TVQ_WEB_DIR}/site)
-endif()
+# The site of the web build the browser tests load.
+set(release_site ${TVQ_WEB_DIR}/site)
 
 add_test(NAME release.every_file_states_its_licence
          COMMAND reuse --root ${PROJECT_SOURCE_DIR} lint)

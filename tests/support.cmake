@@ -3,6 +3,10 @@
 # The plumbing of the end-to-end tests, the storm and the soak, written once: child processes
 # and a private Xvfb (test_processes); pictures of a window, compared and kept when a test
 # fails, and the X session the tests drive (e2e_support).
+# Child processes are POSIX ones.
+if(WIN32)
+  return()
+endif()
 add_library(test_processes STATIC support/child_process.cpp support/xvfb.cpp)
 target_include_directories(test_processes PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(test_processes PRIVATE tvq_defaults)

@@ -10,10 +10,6 @@ tvq_add_test(web_keys_tests
 # The site is built by emscripten, never with sanitizers; the sanitizer build has nothing to
 # add to it, nor has any build but the desktop's (make test runs them there).
 if(NOT TVQ_SANITIZE AND TVQ_HOST STREQUAL "sdl")
-  # The web build these tests belong to (the web preset's binary directory unless told).
-  set(TVQ_WEB_DIR ${PROJECT_SOURCE_DIR}/build-web CACHE PATH
-      "The web build whose site/ the browser tests load (make web builds it)")
-  unset(TVQ_WEB_SITE CACHE)
   set(site ${TVQ_WEB_DIR}/site)
   find_program(TVQ_NODE node)
   if(TVQ_NODE)

@@ -27,8 +27,8 @@
 #include "device/machine/program_name.h"
 #include "device/machine/window_icon.h"
 #include "device/mouse_interrupt.h"
-#include "device/testing/headless_screen.h"
-#include "device/testing/png_dump.h"
+#include "device/png/png_file.h"
+#include "device/testing/simulated_machine.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ Image Blank(int width, int height, std::uint32_t fill) {
 
 // The screen at the icon's mix, after start-up and the key commands that set it.
 std::vector<std::uint32_t> MixedScreen() {
-    tvq::HeadlessScreen screen;
+    tvq::SimulatedMachine screen;
     screen.SetClock(36000.0);  // the 0.1 s pause after every step ends on this clock
     tvq::NoMouseDriver noMouse;
     tvq::Program program(screen, noMouse);

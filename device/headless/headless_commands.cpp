@@ -99,6 +99,14 @@ HeadlessCommand ParseHeadlessCommand(std::string_view line) {
         command.file = std::string(file);
         return command;
     }
+    if (IsWord(verb, "paste")) {
+        // The text is the rest of the line, as the clipboard would hold it.
+        const std::string_view text = Trim(line.substr(verb.size()));
+        if (text.empty()) return Invalid(line, "paste takes the text to paste");
+        command.kind = HeadlessCommand::Kind::kPaste;
+        command.text = std::string(text);
+        return command;
+    }
     if (words.size() == 1) {
         if (std::optional<PcKeyEvent> key = ParseKeyChord(verb)) {
             command.kind = HeadlessCommand::Kind::kKey;

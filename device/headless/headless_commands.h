@@ -18,6 +18,7 @@ struct HeadlessCommand {
         kRelease,  // "release": the left button up
         kWait,     // "wait MS": nothing more is read for MS milliseconds of real time
         kShot,     // "shot FILE": the screen as a PNG, once the program waits for input
+        kPaste,    // "paste TEXT": TEXT pasted, as Ctrl+V pastes the clipboard's on a desktop
         kInvalid,  // anything else; `error` says what is wrong with it
     };
     Kind kind = Kind::kNothing;
@@ -26,6 +27,7 @@ struct HeadlessCommand {
     int y = 0;
     int wait_ms = 0;
     std::string file{};
+    std::string text{};  // what "paste" pastes
     std::string error{};
 };
 

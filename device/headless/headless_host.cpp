@@ -18,8 +18,8 @@
 #include "device/machine/frame_scaler.h"
 #include "device/machine/program_name.h"
 #include "device/machine/screen_reading.h"
+#include "device/png/png_file.h"
 #include "device/posix/local_time.h"
-#include "device/testing/png_dump.h"
 
 namespace tvq {
 
@@ -88,6 +88,13 @@ void HeadlessHost::RunCommands(HostInput& input) {
                 shotFile_ = command.file;
                 heldShot_ms_ = Now_ms() + kHeldShot_ms;
                 break;
+            case HeadlessCommand::Kind::kPaste:
+                if (!input.Paste(command.text).isColor) {
+                    std::fprintf(errors_, "%s: \"paste %s\": not a colour\n", kProgramName,
+                                 command.text.c_str());
+                    std::fflush(errors_);
+                }
+                break;
             case HeadlessCommand::Kind::kInvalid:
                 std::fprintf(errors_, "%s: %s\n", kProgramName, command.error.c_str());
                 std::fflush(errors_);
@@ -152,10 +159,12 @@ void HeadlessHost::WriteShot() {
     const int width = kScreenWidth * shotScale_;
     const int height = kScreenHeight * shotScale_;
     std::vector<std::uint32_t> scaled(static_cast<std::size_t>(width) * height);
-    const bool ok = frame_.size() == static_cast<std::size_t>(kScreenWidth) * kScreenHeight &&
-                    ScaleFrame(frame_.data(), scaled.data(), width, height,
-                               width * static_cast<int>(sizeof(std::uint32_t))) &&
-                    WriteArgbPng(scaled.data(), width, height, shotFile_);
+    const bool presented = frame_.size() == static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
+    if (presented) {
+        DrawPicture(frame_.data(), scaled.data(), width, height,
+                    width * static_cast<int>(sizeof(std::uint32_t)), FitPicture(width, height));
+    }
+    const bool ok = presented && WriteArgbPng(scaled.data(), width, height, shotFile_);
     if (!ok) {
         std::fprintf(errors_, "%s: cannot write the picture to %s\n", kProgramName,
                      shotFile_.c_str());
@@ -173,12 +182,8 @@ void HeadlessHost::Beep() {
     Say("beep", "");
 }
 
-void HeadlessHost::ShowReading(const ScreenReading& reading) {
-    // A title line when the title changes, not when only the marked caption does.
-    std::string title = WindowTitle(reading);
-    if (title == title_) return;
-    title_ = std::move(title);
-    Say("title", title_);
+void HeadlessHost::SetTitle(std::string_view title) {
+    Say("title", title);
 }
 
 void HeadlessHost::CopyToClipboard(std::string_view text) {

@@ -13,7 +13,9 @@ namespace tvq {
 
 // A host without a display: commands come one a line from a file descriptor (standard input;
 // headless_commands.h), and what a desktop would show beside the picture goes out as lines:
-// "title TEXT", "clipboard TEXT", "beep". It runs on real time, like the desktop.
+// "title TEXT", "clipboard TEXT", "beep". It runs on real time, like the desktop. "paste TEXT"
+// pastes TEXT as the desktop's Ctrl+V pastes its clipboard (no key: the program gets none);
+// text that is not a colour is named on standard error.
 //
 // Commands run in order from the program's first wait for input (its start-up done), each as
 // soon as it is read, so keys arrive as fast as a person who types ahead; "wait MS" holds the
@@ -41,7 +43,7 @@ public:
     void Beep() override;
     std::uint64_t Tick(std::uint64_t) override { return kNever_ms; }
     void HideCursor() override {}
-    void ShowReading(const ScreenReading& reading) override;
+    void SetTitle(std::string_view title) override;
     void CopyToClipboard(std::string_view text) override;
     [[noreturn]] void Exit(int status) override;
 
@@ -57,7 +59,6 @@ private:
     static constexpr int kFrameInterval_ms = 16;
     // Long enough for a pass of the program's and a present (a frame) after it.
     static constexpr int kHeldShot_ms = 100;
-    std::string title_{};  // as last written
 
     // Reads what waits on the input within `timeout_ms` (kNoWaitLimit: until something does).
     void ReadInput(int timeout_ms);

@@ -84,18 +84,14 @@ void DrawFraction(const std::uint32_t* argb, void* pixels, int pitch_bytes,
     }
 }
 
-}  // namespace
-
-bool ScaleFrame(const std::uint32_t* argb, void* pixels, int width, int height, int pitch_bytes) {
-    const PixelRect picture = LetterboxRect(width, height);
-    const int scale = WholeScaleOf(picture);
-    if (scale < 1) return false;
-    ClearAround(pixels, width, height, pitch_bytes, picture);
-    DrawWhole(argb, pixels, pitch_bytes, picture, scale);
-    return true;
+// The whole scale, or 0 when the fit is fractional.
+int WholeScaleOf(const PixelRect& picture) {
+    const int scale = picture.w / kScreenWidth;
+    if (scale < 1 || picture.w != scale * kScreenWidth || picture.h != scale * kScreenHeight) {
+        return 0;
+    }
+    return scale;
 }
-
-namespace {
 
 bool Inside(const PixelRect& picture, int width, int height) {
     return picture.w > 0 && picture.h > 0 && picture.x >= 0 && picture.y >= 0 &&
@@ -105,19 +101,13 @@ bool Inside(const PixelRect& picture, int width, int height) {
 }  // namespace
 
 void DrawPicture(const std::uint32_t* argb, void* pixels, int width, int height, int pitch_bytes,
-                 const PixelRect& picture) {
+                 const PixelRect& picture, Bars bars) {
     if (width <= 0 || height <= 0) return;
-    if (!Inside(picture, width, height)) {
-        ClearAround(pixels, width, height, pitch_bytes, PixelRect{});
-        return;
+    const bool inside = Inside(picture, width, height);
+    if (bars == Bars::kBlacken) {
+        ClearAround(pixels, width, height, pitch_bytes, inside ? picture : PixelRect{});
     }
-    ClearAround(pixels, width, height, pitch_bytes, picture);
-    DrawPictureOnly(argb, pixels, width, height, pitch_bytes, picture);
-}
-
-void DrawPictureOnly(const std::uint32_t* argb, void* pixels, int width, int height,
-                     int pitch_bytes, const PixelRect& picture) {
-    if (!Inside(picture, width, height)) return;
+    if (!inside) return;
     const int scale = WholeScaleOf(picture);
     if (scale >= 1) {
         DrawWhole(argb, pixels, pitch_bytes, picture, scale);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "device/machine/color_paste.h"
 #include "device/machine/never.h"
 #include "device/machine/pc_keys.h"
 #include "device/machine/screen_reading.h"
@@ -45,6 +46,12 @@ public:
     // next mouse move; the driver's state is unchanged. Hosts without touch never call it.
     virtual void ArrowShown(bool shown) { static_cast<void>(shown); }
 
+    // Text the host's clipboard gave (Ctrl+V, the page's paste): a colour sets the mix, by
+    // the program's own pointer presses, after the keys typed before it. The result says what
+    // was understood; other text changes nothing, and the host says so (never with a beep).
+    // The key itself still goes to the program.
+    virtual PasteResult Paste(std::string_view text) = 0;
+
     // The host's picture is gone (exposed, resized, lost its texture): present again.
     virtual void RedrawNeeded() = 0;
     // The user closed the window, or the process was asked to end: the program ends as E
@@ -66,8 +73,8 @@ inline void ReportButtons(HostInput& input, int& reported, int now) {
 // keyboard (type-ahead buffer, typematic, scan-code tables), the mouse driver
 // (HostMouseDriver), the time of day, the frame pacer (present only what changed, at most
 // once a display frame), the waiting policy (WaitPolicy), the beep's tone (BeepTone), the
-// picture's fit and its scaler (viewport.h, frame_scaler.h), the window's fit (window_fit.h)
-// and the command line (command_line.h).
+// title (only its changes), the picture's place and drawing (FitPicture, DrawPicture), the
+// window's start scale (StartScale) and the command line (command_line.h).
 //
 // All calls come from the program's one thread.
 class Host {
@@ -109,10 +116,13 @@ public:
 
     // Hides the host's own cursor over the picture (the driver draws its arrow instead).
     virtual void HideCursor() = 0;
+    // The window's title (WindowTitle of the screen's reading), UTF-8: at the mode's start,
+    // then only when it changes (a new marked caption alone is no change), with the presents.
+    virtual void SetTitle(std::string_view title) = 0;
     // What the screen shows, read by the machine (screen_reading.h): at the mode's start, then
-    // whenever it changes, with the presents (so at most once a display frame). A desktop host
-    // makes it the window's title, WindowTitle(reading); the page shows more of it.
-    virtual void ShowReading(const ScreenReading& reading) = 0;
+    // whenever it changes, with the presents (so at most once a display frame). For a host
+    // that shows more than the title (the page).
+    virtual void ShowReading(const ScreenReading& reading) { static_cast<void>(reading); }
     // Puts text on the host's clipboard.
     virtual void CopyToClipboard(std::string_view text) = 0;
 

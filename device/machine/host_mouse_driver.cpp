@@ -2,9 +2,17 @@
 // SPDX-License-Identifier: MIT
 #include "device/machine/host_mouse_driver.h"
 
+#include <optional>
+
 #include "device/machine/machine_screen.h"
 
 namespace tvq {
+
+namespace {
+
+constexpr std::int16_t kPasteButton = 1;  // the left one
+
+}  // namespace
 
 void HostMouseDriver::Interrupt(std::int16_t interruptNumber, const MouseRegs& in, MouseRegs& out) {
     if (interruptNumber != kMouseInterruptNumber) {
@@ -24,7 +32,17 @@ void HostMouseDriver::Interrupt(std::int16_t interruptNumber, const MouseRegs& i
     }
     driver_.SetHostButtons(host.buttons | host.taps);
     driver_.Interrupt(interruptNumber, in, out);
-    if (in.ax == FunctionNumber(MouseFunction::kStatus)) screen_.ButtonsReported();
+    if (in.ax == FunctionNumber(MouseFunction::kStatus)) {
+        // A paste's press stands in for the user's buttons, which wait unreported (a tap
+        // included) until the paste is done; the arrow stays where the user's pointer is.
+        if (const std::optional<PressPoint> press = screen_.TakePastePress()) {
+            out.bx = kPasteButton;
+            out.cx = static_cast<std::int16_t>(press->x);
+            out.dx = static_cast<std::int16_t>(press->y);
+        } else {
+            screen_.ButtonsReported();
+        }
+    }
     if (in.ax == FunctionNumber(MouseFunction::kReset)) screen_.HideHostCursor();
     screen_.SetPointerOverlay({driver_.Visible(), driver_.X(), driver_.Y()});
 }

@@ -17,7 +17,8 @@ class MachineScreen;
 // reported as down by the next status read, once; presses that last across polls are sampled
 // as they are. Once the program has reset the driver, the host's cursor is hidden over
 // the window and the driver draws its own arrow over the picture while its counter is 0;
-// before that, the host's cursor stays as it is.
+// before that, the host's cursor stays as it is. While a paste plays (MachineScreen), each
+// status read reports its next press instead of the user's buttons and position.
 class HostMouseDriver final : public MouseInterrupt {
 public:
     explicit HostMouseDriver(MachineScreen& screen) : screen_(screen) {}

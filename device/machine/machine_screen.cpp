@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "device/hex_text.h"
 #include "device/machine/program_name.h"
 #include "device/machine/screen_reading.h"
 
@@ -30,11 +31,15 @@ void MachineScreen::SetGraphicsMode() {
     if (!open_) {
         std::string error;
         if (!host_->Open(error)) {
-            std::fprintf(stderr, "%s: %s\n", kProgramName, error.c_str());
+            // One write, and no printf (which the page would otherwise carry whole).
+            const std::string line = std::string(kProgramName) + ": " + error + "\n";
+            std::fputs(line.c_str(), stderr);
             Exit(1);
         }
         open_ = true;
         shown_ = ScreenReading{};
+        title_ = WindowTitle(shown_);
+        host_->SetTitle(title_);
         host_->ShowReading(shown_);
         pacer_.SetFrameInterval_ms(host_->FrameInterval_ms());
         if (hideCursor_) host_->HideCursor();
@@ -82,8 +87,19 @@ void MachineScreen::BorderFill(int x, int y, int paintAttribute, int borderAttri
 
 std::string MachineScreen::PollKey() {
     Serve(MachineCall::kKeyPoll);
-    if (keyboard_.Empty()) WaitForInput();
+    if (!PastePlaying() && keyboard_.Empty()) WaitForInput();
+    if (PastePlaying()) {
+        if (!pressAwaited_) {
+            pressAwaited_ = true;
+            return {};
+        }
+        // Two polls without a status read between them: the program takes no presses.
+        pasteWaiting_ = false;
+        pastePlan_ = {};
+        pressAwaited_ = false;
+    }
     std::string key = keyboard_.Pop();
+    if (!key.empty() && keysAheadOfPaste_ > 0) --keysAheadOfPaste_;
     // Ctrl+C copies the mix when the program reads it, so after every key typed before it.
     if (key == kCopyKey && open_ && mixProgrammed_) {
         host_->CopyToClipboard(MixHex(ReadingNow()));
@@ -218,6 +234,12 @@ void MachineScreen::UpdateReading() {
     ScreenReading reading = ReadingNow();
     if (reading == shown_) return;
     shown_ = reading;
+    // A new marked caption alone leaves the title as it is.
+    std::string title = WindowTitle(shown_);
+    if (title != title_) {
+        title_ = std::move(title);
+        host_->SetTitle(title_);
+    }
     host_->ShowReading(shown_);
 }
 
@@ -248,7 +270,56 @@ void MachineScreen::PointerMoved(int x, int y) {
     ++pointer_.moves;
 }
 
+PasteResult MachineScreen::Paste(std::string_view text) {
+    const std::optional<Color8> color = ParseColorText(text);
+    if (!color) return {};
+    const std::array<int, kMeterCount> levels = LevelsOf(*color);
+    if (pastePlan_.count != 0) {
+        // Under way: again from the first press, with the selection it found.
+        pastePlan_ = PastePresses(levels, pasteRestores_);
+        nextPress_ = 0;
+    } else {
+        keysAheadOfPaste_ = keyboard_.Size();
+    }
+    pasteWaiting_ = true;
+    pasteLevels_ = levels;
+    const auto hex = [](int red, int green, int blue) {
+        return "#" + HexDigits(static_cast<std::uint32_t>(red), 2) +
+               HexDigits(static_cast<std::uint32_t>(green), 2) +
+               HexDigits(static_cast<std::uint32_t>(blue), 2);
+    };
+    const auto level8 = [&levels](Meter meter) {
+        return Level6To8(levels[static_cast<std::size_t>(meter)]);
+    };
+    return {true, hex(color->red, color->green, color->blue),
+            hex(level8(Meter::kRed), level8(Meter::kGreen), level8(Meter::kBlue))};
+}
+
+bool MachineScreen::PastePlaying() {
+    if (!pasteWaiting_) return false;
+    // A repeat taken back from the buffer's end may be one the paste waited behind.
+    keysAheadOfPaste_ = std::min(keysAheadOfPaste_, keyboard_.Size());
+    return keysAheadOfPaste_ == 0;
+}
+
+std::optional<PressPoint> MachineScreen::TakePastePress() {
+    if (!PastePlaying()) return std::nullopt;
+    pressAwaited_ = false;
+    if (pastePlan_.count == 0) {
+        pasteRestores_ = ReadingNow().marked;
+        pastePlan_ = PastePresses(pasteLevels_, pasteRestores_);
+        nextPress_ = 0;
+    }
+    const PressPoint press = pastePlan_.presses[nextPress_++];
+    if (nextPress_ == pastePlan_.count) {
+        pasteWaiting_ = false;
+        pastePlan_ = {};
+    }
+    return press;
+}
+
 void MachineScreen::ButtonsReported() {
+    pressedDuringPaste_ = 0;
     // A tap the status read reports is acted on like a press.
     if (pointer_.taps != 0) policy_.Called(MachineCall::kMouseChange);
     pointer_.taps = 0;
@@ -266,18 +337,22 @@ void MachineScreen::ButtonDown(int buttonBit) {
     policy_.PointerInput();
     pointer_.buttons |= buttonBit & 0x7;
     pressedThisPump_ |= buttonBit & 0x7;
+    if (pasteWaiting_) pressedDuringPaste_ |= buttonBit & 0x7;
 }
 
 void MachineScreen::ButtonUp(int buttonBit) {
     policy_.PointerInput();
     // A release in the same batch as its press would leave nothing for the driver to see:
     // such a tap is kept until a status read reports it.
-    if ((buttonBit & pressedThisPump_) != 0) {
-        pointer_.taps |= buttonBit & pressedThisPump_;
+    // So is a press let go while a paste's presses stand in for the user's.
+    const int unseen = buttonBit & (pressedThisPump_ | pressedDuringPaste_);
+    if (unseen != 0) {
+        pointer_.taps |= unseen;
         pointer_.tapX = pointer_.x;
         pointer_.tapY = pointer_.y;
     }
     pressedThisPump_ &= ~buttonBit;
+    pressedDuringPaste_ &= ~buttonBit;
     pointer_.buttons &= ~buttonBit;
 }
 

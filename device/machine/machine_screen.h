@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "device/graphics_screen.h"
+#include "device/machine/color_paste.h"
 #include "device/machine/frame_pacer.h"
 #include "device/machine/host.h"
 #include "device/machine/local_clock.h"
@@ -36,12 +38,20 @@ namespace tvq {
 // pause.
 //
 // What a person sees is read from screen memory and palette (ReadScreen) and handed to the
-// host: an empty reading (the title "telvardiquosmena") at the mode's start, and from the
+// host, with its title (SetTitle, only when the title changes): an empty reading (the title
+// "telvardiquosmena") at the mode's start, and from the
 // first present after the program programs ATTR_MIX (start-up does, to 0) the mix, the levels
 // and the marked caption, whenever they change with the presents, so at most once a display
 // frame. When the program reads byte 3 (Ctrl+C) from the type-ahead buffer, which it still
 // gets, the reading's "#RRGGBB" goes on the host's clipboard: the mix as the keys typed
 // before it left it.
+//
+// A pasted colour (HostInput::Paste) is set through the program's own pointer commands: it
+// waits behind the keys typed before it, like a key of the type-ahead buffer; then PollKey
+// hands the program no key while the driver's status reads report the paste's presses
+// (PastePresses), one a read, after which the user's pointer and the keys typed meanwhile
+// are the program's again. A paste while one waits or plays replaces it (a plan under way
+// starts again with the new levels and ends on the selection from before the first).
 class MachineScreen : public GraphicsScreen, private HostInput {
 public:
     // The idle wait's bound for a host that must poll for something (IdleWaitLimit_ms).
@@ -89,6 +99,9 @@ public:
     const HostPointer& Pointer() const { return pointer_; }
     // The driver's status read has reported the buttons, taps included: the taps are spent.
     void ButtonsReported();
+    // For the driver's status read: the next press of a paste while one plays (it counts as
+    // taken once returned), else nothing and the status is the user's.
+    std::optional<PressPoint> TakePastePress();
     // The driver's pointer, drawn over the picture; a change is presented like a redraw.
     void SetPointerOverlay(const PointerOverlay& overlay);
     // Hides the host's cursor over the picture, now or once the host is open.
@@ -126,6 +139,10 @@ private:
     void PointerInWindow(bool inside) override;
     void RedrawNeeded() override;
     void CloseRequested() override;
+    PasteResult Paste(std::string_view text) override;
+
+    // A paste's presses play now: it has no key ahead of it any more.
+    bool PastePlaying();
 
     void Pump(std::uint64_t now_ms);
     void PresentIfDue(std::uint64_t now_ms);
@@ -146,6 +163,16 @@ private:
     LocalClock clock_{};
     HostPointer pointer_{};
     int pressedThisPump_ = 0;  // buttons that went down in the batch being pumped
+    // The pasted colour not yet set (a newer paste replaces it), behind the keys that were
+    // typed before it; its plan once it plays, and the next press of that.
+    bool pasteWaiting_ = false;
+    std::array<int, kMeterCount> pasteLevels_{};
+    std::size_t keysAheadOfPaste_ = 0;
+    PressPlan pastePlan_{};
+    std::optional<Meter> pasteRestores_{};  // the meter marked when the plan was made
+    std::size_t nextPress_ = 0;
+    bool pressAwaited_ = false;   // PollKey held a key back for a press not yet read
+    int pressedDuringPaste_ = 0;  // user's buttons pressed while a paste plays, not reported
     PointerOverlay overlay_{};
     bool arrowShown_ = true;  // the host's say: false while its last input was a touch
     std::uint64_t overlayGeneration_ = 0;
@@ -161,6 +188,7 @@ private:
     bool mixProgrammed_ = false;  // ATTR_MIX programmed since the mode was set
     bool blankShown_ = false;     // the mode's black frame is the last presented
     ScreenReading shown_{};       // as last given to the host
+    std::string title_{};         // as last given to the host
     WaitPolicy policy_{};
 };
 

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
+#include "device/hex_text.h"
 #include "device/machine/software_screen.h"
 
 namespace tvq {
@@ -47,25 +47,16 @@ ScreenReading ReadScreen(const SoftwareScreen& screen, bool mixShown) {
 }
 
 std::string LevelHex(int level) {
-    char text[8] = {};
-    std::snprintf(text, sizeof text, "%02X", static_cast<unsigned>(level) & 0xFFu);
-    return text;
+    return HexDigits(static_cast<std::uint32_t>(level), 2);
 }
 
 std::string MixHex(const ScreenReading& reading) {
-    char text[8] = {};
-    std::snprintf(text, sizeof text, "#%06X",
-                  static_cast<unsigned>(PaletteColorToArgb(reading.mix) & 0xFFFFFFu));
-    return text;
+    return "#" + HexDigits(PaletteColorToArgb(reading.mix), 6);
 }
 
 std::string WindowTitle(const ScreenReading& reading) {
     if (!reading.mixShown) return std::string(kWindowTitle);
-    char text[64] = {};
-    static_assert(kWindowTitle.size() + sizeof " \u2014 #RRGGBB" <= sizeof text);
-    std::snprintf(text, sizeof text, "%.*s \u2014 %s", static_cast<int>(kWindowTitle.size()),
-                  kWindowTitle.data(), MixHex(reading).c_str());
-    return text;
+    return std::string(kWindowTitle) + " \u2014 " + MixHex(reading);
 }
 
 const char* MeterName(Meter meter) {

@@ -9,48 +9,30 @@
 
 namespace tvq {
 
-int FitScale(int width, int height) {
-    return std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
-}
+namespace {
 
-PixelRect LetterboxRect(int width, int height) {
-    if (width <= 0 || height <= 0) return {};
-    const int scale = std::min(width / kScreenWidth, height / kScreenHeight);
-    int w = 0;
-    int h = 0;
-    if (scale >= 1) {
-        w = kScreenWidth * scale;
-        h = kScreenHeight * scale;
-    } else if (width * kScreenHeight <= height * kScreenWidth) {
-        w = width;  // narrower than 4:3: bars above and below
-        h = std::max(1, width * kScreenHeight / kScreenWidth);
-    } else {
-        h = height;
-        w = std::max(1, height * kScreenWidth / kScreenHeight);
-    }
-    return {(width - w) / 2, (height - h) / 2, w, h};
-}
+// The share of the room's limiting side a whole scale must fill to be chosen over a
+// fractional fit: a little black is better than soft or uneven pixels, a sea of it is not.
+constexpr double kWholeScaleFill = 0.85;
+
+}  // namespace
 
 PixelRect FitPicture(int width, int height) {
     if (width <= 0 || height <= 0) return {};
     const double most = std::min(static_cast<double>(width) / kScreenWidth,
                                  static_cast<double>(height) / kScreenHeight);
     const int whole = static_cast<int>(most);
-    if (whole >= 1 && whole >= kWholeScaleFill * most) return LetterboxRect(width, height);
-    // 4:3 with whole sides: a width that is a multiple of 4.
-    int w = std::min(width, height * kScreenWidth / kScreenHeight);
-    w -= w % 4;
-    if (w <= 0) return {};
+    int w = 0;
+    if (whole >= 1 && whole >= kWholeScaleFill * most) {
+        w = kScreenWidth * whole;
+    } else {
+        // 4:3 with whole sides: a width that is a multiple of 4.
+        w = std::min(width, height * kScreenWidth / kScreenHeight);
+        w -= w % 4;
+        if (w <= 0) return {};
+    }
     const int h = w * kScreenHeight / kScreenWidth;
     return {(width - w) / 2, (height - h) / 2, w, h};
-}
-
-int WholeScaleOf(const PixelRect& picture) {
-    const int scale = picture.w / kScreenWidth;
-    if (scale < 1 || picture.w != scale * kScreenWidth || picture.h != scale * kScreenHeight) {
-        return 0;
-    }
-    return scale;
 }
 
 int DisplayOfWindow(const PixelRect& window, const PixelRect* displays, int count) {

@@ -4,11 +4,9 @@
 
 namespace tvq {
 
-// Where the 640 x 480 picture goes in a host window, in plain integer geometry.
-
-// The share of the room's limiting side a whole scale must fill to be chosen over a
-// fractional fit: a little black is better than soft or uneven pixels, a sea of it is not.
-constexpr double kWholeScaleFill = 0.85;
+// Where the 640 x 480 picture goes in a host window, in plain integer geometry. A host places
+// it with FitPicture, draws it there with DrawPicture (frame_scaler.h) and maps its pointer
+// back with PictureToScreen.
 
 struct PixelRect {
     int x = 0;
@@ -22,22 +20,11 @@ struct ScreenPoint {
     int y = 0;
 };
 
-// The largest whole-number scale at which the picture fits into width x height (e.g. the
-// desktop's usable area less the window decorations); at least 1.
-int FitScale(int width, int height);
-
-// The whole-scale placement FitPicture starts from: the largest whole-number scale
-// that fits, centred with black bars around it; when even scale 1 does not fit, the largest
-// rectangle of the picture's 4:3 shape that fits, centred. Empty for an empty drawable.
-PixelRect LetterboxRect(int width, int height);
-
 // The one fit rule of every host (window, full screen, page): the largest whole scale when it
-// fills at least 85 % of the room's limiting side (kWholeScaleFill), else the largest 4:3 fit
-// whose sides are whole pixels (width a multiple of 4), drawn nearest-neighbour; centred, the
-// rest black. Empty for a room smaller than 4 x 3.
+// fills at least 85 % of the room's limiting side, else the largest 4:3 fit whose sides are
+// whole pixels (width a multiple of 4); centred, the rest black. Empty for a room smaller
+// than 4 x 3.
 PixelRect FitPicture(int width, int height);
-// The whole scale, or 0 when the fit is fractional.
-int WholeScaleOf(const PixelRect& picture);
 
 // The display a window is on: the one its rectangle overlaps most, else the one whose edge is
 // nearest to the window; 0 when there are none.

@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "device/machine/viewport.h"
-
 namespace tvq {
 
 // The space a window manager's title bar and frame take around the window.
@@ -18,11 +16,10 @@ struct FrameExtents {
 // window manager has framed the window; on Wayland never).
 constexpr FrameExtents kDecorationAllowance{48, 8, 16, 8};
 
-// The whole scale at which the framed window fits into the desktop's usable area: with the
-// real frame when it is known, otherwise with the allowance.
-inline int FramedFitScale(int usableWidth, int usableHeight, const FrameExtents* frame) {
-    const FrameExtents& f = frame != nullptr ? *frame : kDecorationAllowance;
-    return FitScale(usableWidth - f.left - f.right, usableHeight - f.top - f.bottom);
-}
+// The window's scale, the one rule of every desktop host: the largest whole scale (at least
+// 1) at which the framed window fits into the desktop's usable area, with the real frame
+// when it is known, otherwise with the allowance; no larger than `asked` (--scale N), when
+// that is 1 or more.
+int StartScale(int usableWidth, int usableHeight, const FrameExtents* frame, int asked);
 
 }  // namespace tvq

@@ -139,6 +139,17 @@ void SdlHost::PumpEvents(HostInput& input) {
     }
 }
 
+namespace {
+
+// Ctrl+V by the layout's V (Shift allowed), pressed, not a repeat.
+bool IsPasteKey(const SDL_Event& event) {
+    const SDL_Keysym& key = event.key.keysym;
+    return event.type == SDL_KEYDOWN && event.key.repeat == 0 && key.sym == SDLK_v &&
+           (key.mod & KMOD_CTRL) != 0 && (key.mod & (KMOD_ALT | KMOD_GUI)) == 0;
+}
+
+}  // namespace
+
 void SdlHost::HandleEvent(const SDL_Event& event, HostInput& input) {
     switch (event.type) {
         case SDL_QUIT:
@@ -159,6 +170,13 @@ void SdlHost::HandleEvent(const SDL_Event& event, HostInput& input) {
                 break;
             }
             ForwardKeyEvent(event, input);
+            if (IsPasteKey(event)) {
+                // After the key, which the program still reads (and ignores). Text that is
+                // not a colour is let be in silence: the beep is the program's.
+                char* text = SDL_GetClipboardText();
+                if (text != nullptr) input.Paste(text);
+                SDL_free(text);
+            }
             break;
         case SDL_TEXTINPUT:
             ForwardKeyEvent(event, input);
@@ -258,12 +276,8 @@ void SdlHost::HideCursor() {
     if (videoInited_) SDL_ShowCursor(SDL_DISABLE);
 }
 
-void SdlHost::ShowReading(const ScreenReading& reading) {
-    // A new marked caption alone leaves the title as it is: no round trip to the display.
-    std::string title = WindowTitle(reading);
-    if (title == title_) return;
-    title_ = std::move(title);
-    SetWindowTitleUtf8(presenter_.Window(), title_);
+void SdlHost::SetTitle(std::string_view title) {
+    SetWindowTitleUtf8(presenter_.Window(), title);
 }
 
 void SdlHost::CopyToClipboard(std::string_view text) {

@@ -42,7 +42,7 @@ public:
     void Beep() override;
     std::uint64_t Tick(std::uint64_t now_ms) override;
     void HideCursor() override;
-    void ShowReading(const ScreenReading& reading) override;
+    void SetTitle(std::string_view title) override;
     void CopyToClipboard(std::string_view text) override;
     [[noreturn]] void Exit(int status) override;
 
@@ -67,7 +67,6 @@ private:
     int buttons_ = 0;                             // as last reported to the machine
     std::bitset<SDL_NUM_SCANCODES> takenKeys_{};  // window keys held down, kept from the program
     bool videoInited_ = false;
-    std::string title_{};  // as last given to the window
 };
 
 }  // namespace tvq

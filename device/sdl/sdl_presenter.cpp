@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "device/machine/viewport.h"
 #include "device/machine/window_fit.h"
 #include "device/sdl/renderer_drawing.h"
 #include "device/sdl/surface_drawing.h"
@@ -32,8 +33,7 @@ bool SdlPresenter::Open(std::string& error) {
     usableWidth_ = usable.w;
     usableHeight_ = usable.h;
     // The frame is not known before the window is framed: room for it is kept.
-    scale_ = FramedFitScale(usable.w, usable.h, nullptr);
-    if (options_.scale > 0) scale_ = std::min(scale_, options_.scale);
+    scale_ = StartScale(usable.w, usable.h, nullptr, options_.scale);
     const bool full = options_.mode == WindowMode::kFullScreen;
 
     // Created hidden and shown only once the renderer exists: a GL renderer may replace the
@@ -160,7 +160,7 @@ bool SdlPresenter::CheckFrame() {
     }
     if (f.top == 0 && f.left == 0 && f.bottom == 0 && f.right == 0) return false;
     frameChecked_ = true;
-    const int framed = FramedFitScale(usableWidth_, usableHeight_, &f);
+    const int framed = StartScale(usableWidth_, usableHeight_, &f, options_.scale);
     if (framed >= scale_) return false;
     // Only a window still at the size it was given: one the user has resized stays.
     int w = 0;

@@ -26,11 +26,9 @@ void SurfaceDrawing::Show(const std::uint32_t* argb) {
     if (surface->w != width_ || surface->h != height_) whole_ = true;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     const PixelRect picture = FitPicture(surface->w, surface->h);
-    if (whole_) {
-        DrawPicture(argb, surface->pixels, surface->w, surface->h, surface->pitch, picture);
-    } else {
-        DrawPictureOnly(argb, surface->pixels, surface->w, surface->h, surface->pitch, picture);
-    }
+    // The bars are drawn once a surface: a frame changes only the picture.
+    DrawPicture(argb, surface->pixels, surface->w, surface->h, surface->pitch, picture,
+                whole_ ? Bars::kBlacken : Bars::kKeep);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (whole_ || picture.w <= 0) {
         if (SDL_UpdateWindowSurface(window_) != 0) return;

@@ -26,6 +26,8 @@ struct MachineScreenProbe {
     }
     // Keys in the type-ahead buffer, not yet read by the program.
     static std::size_t KeysWaiting(const MachineScreen& screen) { return screen.keyboard_.Size(); }
+    // A pasted colour whose presses have not all been taken yet.
+    static bool PasteWaiting(const MachineScreen& screen) { return screen.pasteWaiting_; }
     // The time of day the program would read now, or `unstarted` before its first read.
     static double SecondsOfDay(MachineScreen& screen, double unstarted) {
         return screen.clock_.Started() ? screen.clock_.SecondsOfDay(screen.host_->Now_ms())

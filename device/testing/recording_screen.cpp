@@ -47,62 +47,62 @@ std::string EscapeBytes(std::string_view bytes) {
 
 void RecordingScreen::ClearScreen() {
     calls_.push_back("ClearScreen()");
-    HeadlessScreen::ClearScreen();
+    SimulatedMachine::ClearScreen();
 }
 
 void RecordingScreen::SetGraphicsMode() {
     calls_.push_back("SetGraphicsMode()");
-    HeadlessScreen::SetGraphicsMode();
+    SimulatedMachine::SetGraphicsMode();
 }
 
 void RecordingScreen::SetPaletteEntry(int attribute, PaletteColor color) {
     calls_.push_back(Call("SetPaletteEntry", Numbers({attribute, color})));
-    HeadlessScreen::SetPaletteEntry(attribute, color);
+    SimulatedMachine::SetPaletteEntry(attribute, color);
 }
 
 void RecordingScreen::SetTextAttribute(int attribute) {
     calls_.push_back(Call("SetTextAttribute", Numbers({attribute})));
-    HeadlessScreen::SetTextAttribute(attribute);
+    SimulatedMachine::SetTextAttribute(attribute);
 }
 
 void RecordingScreen::WriteText(int row, int column, std::string_view text) {
     calls_.push_back(Call("WriteText", Numbers({row, column}) + ",\"" + EscapeBytes(text) + "\""));
-    HeadlessScreen::WriteText(row, column, text);
+    SimulatedMachine::WriteText(row, column, text);
 }
 
 void RecordingScreen::DrawLine(int x1, int y1, int x2, int y2, int attribute) {
     calls_.push_back(Call("DrawLine", Numbers({x1, y1, x2, y2, attribute})));
-    HeadlessScreen::DrawLine(x1, y1, x2, y2, attribute);
+    SimulatedMachine::DrawLine(x1, y1, x2, y2, attribute);
 }
 
 void RecordingScreen::DrawBox(int x1, int y1, int x2, int y2, int attribute) {
     calls_.push_back(Call("DrawBox", Numbers({x1, y1, x2, y2, attribute})));
-    HeadlessScreen::DrawBox(x1, y1, x2, y2, attribute);
+    SimulatedMachine::DrawBox(x1, y1, x2, y2, attribute);
 }
 
 void RecordingScreen::FillBox(int x1, int y1, int x2, int y2, int attribute) {
     calls_.push_back(Call("FillBox", Numbers({x1, y1, x2, y2, attribute})));
-    HeadlessScreen::FillBox(x1, y1, x2, y2, attribute);
+    SimulatedMachine::FillBox(x1, y1, x2, y2, attribute);
 }
 
 void RecordingScreen::BorderFill(int x, int y, int paintAttribute, int borderAttribute) {
     calls_.push_back(Call("BorderFill", Numbers({x, y, paintAttribute, borderAttribute})));
-    HeadlessScreen::BorderFill(x, y, paintAttribute, borderAttribute);
+    SimulatedMachine::BorderFill(x, y, paintAttribute, borderAttribute);
 }
 
 std::string RecordingScreen::PollKey() {
-    std::string key = HeadlessScreen::PollKey();
+    std::string key = SimulatedMachine::PollKey();
     calls_.push_back("PollKey()=\"" + EscapeBytes(key) + "\"");
     return key;
 }
 
 void RecordingScreen::Beep() {
     calls_.push_back("Beep()");
-    HeadlessScreen::Beep();
+    SimulatedMachine::Beep();
 }
 
 float RecordingScreen::SecondsSinceMidnight() {
-    const float seconds = HeadlessScreen::SecondsSinceMidnight();
+    const float seconds = SimulatedMachine::SecondsSinceMidnight();
     char text[64] = {};
     std::snprintf(text, sizeof text, "SecondsSinceMidnight()=%.2f", static_cast<double>(seconds));
     calls_.emplace_back(text);
@@ -111,7 +111,7 @@ float RecordingScreen::SecondsSinceMidnight() {
 
 void RecordingScreen::EndProgram() {
     calls_.push_back("EndProgram()");
-    HeadlessScreen::EndProgram();
+    SimulatedMachine::EndProgram();
 }
 
 std::vector<std::string> RecordingScreen::CallsWithout(

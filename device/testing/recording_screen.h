@@ -6,17 +6,17 @@
 #include <string_view>
 #include <vector>
 
-#include "device/testing/headless_screen.h"
+#include "device/testing/simulated_machine.h"
 
 namespace tvq {
 
-// A HeadlessScreen that also logs every call, in order, as one line each, so that tests can
+// A SimulatedMachine that also logs every call, in order, as one line each, so that tests can
 // check the program call by call. The forms are:
 //   ClearScreen()  SetGraphicsMode()  SetPaletteEntry(12,4128768)  SetTextAttribute(14)
 //   WriteText(28,6,"00       00      00")   (bytes outside 32..126 as \xNN)
 //   DrawLine(440,404,440,437,15)  DrawBox(..)  FillBox(..)  BorderFill(418,150,12,15)
 //   PollKey()="\x00H"  Beep()  SecondsSinceMidnight()=12.34  EndProgram()
-class RecordingScreen : public HeadlessScreen {
+class RecordingScreen : public SimulatedMachine {
 public:
     void ClearScreen() override;
     void SetGraphicsMode() override;

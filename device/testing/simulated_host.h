@@ -88,10 +88,8 @@ public:
         return beepEnd_ms;
     }
     void HideCursor() override { cursorHidden = true; }
-    void ShowReading(const ScreenReading& reading) override {
-        readings.push_back(reading);
-        titles.push_back(WindowTitle(reading));
-    }
+    void SetTitle(std::string_view title) override { titles.emplace_back(title); }
+    void ShowReading(const ScreenReading& reading) override { readings.push_back(reading); }
     void CopyToClipboard(std::string_view text) override { clipboard.emplace_back(text); }
     [[noreturn]] void Exit(int status) override {
         exitStatus = status;
@@ -120,7 +118,7 @@ public:
     std::vector<std::uint64_t> presentTimes;
     std::uint32_t lastTopLeft = 0;
     std::vector<ScreenReading> readings;
-    std::vector<std::string> titles;  // the title of each reading
+    std::vector<std::string> titles;  // each SetTitle
     std::vector<std::string> clipboard;
     int beeps = 0;
     std::uint64_t beepEnd_ms = kNever_ms;

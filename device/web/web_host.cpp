@@ -42,11 +42,11 @@ EM_JS(void, tvq_web_present, (const void* rgba), { Module.tvq.present(rgba); });
 EM_JS(void, tvq_web_beep, (), { Module.tvq.beep(); });
 EM_JS(void, tvq_web_hide_cursor, (), { Module.tvq.hideCursor(); });
 // The mix is "" until the screen shows one; `marked` is a meter's name or "".
-EM_JS(void, tvq_web_show_reading, (const char* title, const char* mix, int blue, int green, int red,
+EM_JS(void, tvq_web_set_title, (const char* title), { Module.tvq.setTitle(UTF8ToString(title)); });
+EM_JS(void, tvq_web_show_reading, (const char* mix, int blue, int green, int red,
                                    const char* blueHex, const char* greenHex, const char* redHex,
                                    const char* marked), {
     Module.tvq.showReading({
-        title: UTF8ToString(title),
         mix: UTF8ToString(mix),
         levels: { blue: blue, green: green, red: red },
         hex: { blue: UTF8ToString(blueHex), green: UTF8ToString(greenHex), red: UTF8ToString(redHex) },
@@ -201,15 +201,17 @@ void WebHost::HideCursor() {
     tvq_web_hide_cursor();
 }
 
+void WebHost::SetTitle(std::string_view title) {
+    tvq_web_set_title(std::string(title).c_str());
+}
+
 void WebHost::ShowReading(const ScreenReading& reading) {
-    const std::string title = WindowTitle(reading);
     const std::string mix = reading.mixShown ? MixHex(reading) : std::string();
     const std::string blue = LevelHex(reading.Level(Meter::kBlue));
     const std::string green = LevelHex(reading.Level(Meter::kGreen));
     const std::string red = LevelHex(reading.Level(Meter::kRed));
-    tvq_web_show_reading(title.c_str(), mix.c_str(), reading.Level(Meter::kBlue),
-                         reading.Level(Meter::kGreen), reading.Level(Meter::kRed), blue.c_str(),
-                         green.c_str(), red.c_str(),
+    tvq_web_show_reading(mix.c_str(), reading.Level(Meter::kBlue), reading.Level(Meter::kGreen),
+                         reading.Level(Meter::kRed), blue.c_str(), green.c_str(), red.c_str(),
                          reading.marked ? MeterName(*reading.marked) : "");
 }
 

@@ -35,6 +35,7 @@ public:
     void Beep() override;
     std::uint64_t Tick(std::uint64_t) override { return kNever_ms; }
     void HideCursor() override;
+    void SetTitle(std::string_view title) override;
     void ShowReading(const ScreenReading& reading) override;
     void CopyToClipboard(std::string_view text) override;
     // Blanks the canvas, offers to start again, stops listening, and never returns: the

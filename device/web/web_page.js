@@ -498,10 +498,12 @@ function tvqPage() {
     hideCursor: function () {
       canvas.style.cursor = 'none';
     },
-    // What the screen shows, read by the core: the title, "#RRGGBB" ("" before the mix is
-    // shown), each level as a number and as the readout's two digits, the marked meter or "".
+    setTitle: function (title) {
+      document.title = title;
+    },
+    // What the screen shows, read by the core: "#RRGGBB" ("" before the mix is shown), each
+    // level as a number and as the readout's two digits, the marked meter or "".
     showReading: function (reading) {
-      document.title = reading.title;
       mix = reading.mix;
       describe(reading);
     },

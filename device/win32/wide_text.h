@@ -20,4 +20,15 @@ inline std::wstring Widen(std::string_view utf8) {
     return wide;
 }
 
+// UTF-16 from Windows' wide calls as UTF-8.
+inline std::string Narrow(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    const int count =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(count), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), count, nullptr, nullptr);
+    return utf8;
+}
+
 }  // namespace tvq

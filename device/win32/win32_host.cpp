@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <utility>
 
@@ -143,8 +144,7 @@ void Win32Host::Fit(const void* suggestedRect) {
     const int workWidth = work.right - work.left;
     const int workHeight = work.bottom - work.top;
     const FrameExtents frame = Frame(GetDpiForWindow(window));
-    int scale = FramedFitScale(workWidth, workHeight, &frame);
-    if (options_.scale > 0) scale = std::min(scale, options_.scale);
+    const int scale = StartScale(workWidth, workHeight, &frame, options_.scale);
     const int width = kScreenWidth * scale + frame.left + frame.right;
     const int height = kScreenHeight * scale + frame.top + frame.bottom;
     int centreX = work.left + workWidth / 2;
@@ -465,6 +465,22 @@ void Win32Host::KeyMessage(unsigned message, std::uintptr_t wParam, std::intptr_
                     (Down(VK_RMENU) ? keymod::kRightAlt : 0u) |
                     ((GetKeyState(VK_NUMLOCK) & 1) != 0 ? keymod::kNumLock : 0u);
     input_->KeyDown(key);
+    // The layout's V with Ctrl (Shift allowed): after the key, which the program still reads.
+    if (virtualKey == 'V' && ctrl && !Down(VK_LMENU) && !Down(VK_RMENU)) PasteClipboard();
+}
+
+void Win32Host::PasteClipboard() {
+    if (window_ == nullptr || OpenClipboard(Hwnd(window_)) == 0) return;
+    std::wstring text;
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const auto* units = data != nullptr ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+    if (units != nullptr) {
+        // Up to its terminating zero, within the memory it has.
+        text.assign(units, wcsnlen(units, GlobalSize(data) / sizeof(wchar_t)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    if (!text.empty()) input_->Paste(Narrow(text));
 }
 
 void Win32Host::CharMessage(std::uintptr_t wParam) {
@@ -594,11 +610,8 @@ void Win32Host::HideCursor() {
 }
 
 // A title too soon after the last waits for a timer, whose message wakes any wait.
-void Win32Host::ShowReading(const ScreenReading& reading) {
-    std::wstring title = Widen(WindowTitle(reading));
-    // A new marked caption alone leaves the shown title as it is.
-    if (title == title_ && titleShown_ && !titlePending_) return;
-    title_ = std::move(title);
+void Win32Host::SetTitle(std::string_view title) {
+    title_ = Widen(title);
     if (window_ == nullptr || titlePending_) return;
     // A token bucket: a title takes a token, a token comes back every interval, a burst at
     // most.
@@ -628,7 +641,6 @@ void Win32Host::ShowTitle() {
         titleCredit_ms_ += kTitleInterval_ms;
     }
     titlePending_ = false;
-    titleShown_ = true;
     if (window_ != nullptr) SetWindowTextW(Hwnd(window_), title_.c_str());
 }
 

@@ -15,8 +15,9 @@
 namespace tvq {
 
 // The native Windows host: one window of our own class (per-monitor DPI aware, through the
-// application manifest), the picture at the largest whole scale that fits the monitor's work
-// area with its frame, drawn nearest-neighbour with black bars; keys by their scan codes,
+// application manifest), opened at the largest whole scale that fits the monitor's work area
+// with its frame (StartScale), the picture drawn nearest-neighbour at FitPicture's place (a
+// whole scale or a sharp fraction) with black bars; keys by their scan codes,
 // text from WM_CHAR; waveOut for the beep; the window's title and the clipboard.
 //
 // Alt+Enter and F11 switch between the window and a borderless popup over the whole monitor
@@ -45,7 +46,7 @@ public:
     void Beep() override;
     std::uint64_t Tick(std::uint64_t now_ms) override;
     void HideCursor() override;
-    void ShowReading(const ScreenReading& reading) override;
+    void SetTitle(std::string_view title) override;
     void CopyToClipboard(std::string_view text) override;
     [[noreturn]] void Exit(int status) override;
 
@@ -60,6 +61,8 @@ private:
     void KeyMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
     void MouseMessage(std::uintptr_t wParam, std::intptr_t lParam);
     void CharMessage(std::uintptr_t wParam);
+    // Ctrl+V: the clipboard's text is pasted (silently when it is not a colour).
+    void PasteClipboard();
     // True when the key was one of the window's own (Alt+Enter, F11, Escape in full screen).
     bool TakeWindowKey(bool down, unsigned virtualKey, std::intptr_t lParam);
     void SetFullScreen(bool on);
@@ -95,10 +98,9 @@ private:
     // A raised system timer resolution, for the pause's short sleeps only.
     bool periodRaised_ = false;
     std::uint64_t lastSleep_ms_ = 0;
-    // The title waiting for its turn (ShowReading), and whether the window has had one.
+    // The latest title, and whether it waits for its turn (SetTitle).
     std::wstring title_{};
     bool titlePending_ = false;
-    bool titleShown_ = false;
     // The titles' bucket: one may be shown once the clock is an interval past this.
     std::uint64_t titleCredit_ms_ = 0;
     std::vector<std::uint32_t> frame_ =

@@ -17,10 +17,12 @@
 
 #include "device/graphics_screen.h"
 #include "device/machine/software_screen.h"
-#include "device/testing/png_dump.h"
+#include "device/png/png_file.h"
 #include "e2e/program_in_window.h"
-#include "e2e/screen_reading.h"
+#include "e2e/window_pixels.h"
 #include "e2e/x_session.h"
+#include "support/failure_picture.h"
+#include "support/levels_picture.h"
 
 // Last: Xlib's macros (None, Bool) break GoogleTest's headers.
 #include <X11/Xlib.h>
@@ -38,14 +40,7 @@ class ProgramOnDesktop : public ProgramInAWindow {
 protected:
     ProgramOnDesktop() : ProgramInAWindow(1024, 768) {}
 
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartProgram());
-        // Start-up has drawn everything once the divider of the buttons, its last stroke, shows.
-        ASSERT_TRUE(Eventually([&] {
-            const Picture p = server_.Grab(window_);
-            return p.width >= kScreenWidth && p.At(440, 420) == Rgb(MakePaletteColor(63, 63, 63));
-        })) << "the start-up screen never showed";
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartProgram()); }
 
     bool Eventually(const std::function<bool()>& condition, double timeout_s = 5.0) {
         return WaitUntil(condition, timeout_s);
@@ -61,6 +56,14 @@ protected:
 
     std::string Clipboard() const {
         return server_.Run({"timeout", "5", "xclip", "-o", "-selection", "clipboard"});
+    }
+
+    // Puts `text` on the clipboard, as another program's copy does (xclip keeps it there
+    // until someone else takes the clipboard).
+    void SetClipboard(const std::string& text) const {
+        server_.Run({"sh", "-c",
+                     "printf %s \"$1\" | timeout 5 xclip -selection clipboard -i >/dev/null 2>&1",
+                     "sh", text});
     }
 
     bool ClipboardBecomes(const std::string& expected) {
@@ -111,6 +114,43 @@ TEST_F(ProgramOnDesktop, CtrlCTypedAheadCopiesTheMixTheKeysBeforeItMade) {
     server_.Xdotool({"key", "--delay", "10", "g", "Up", "Up", "Up", "Up", "Up", "ctrl+c"});
     EXPECT_TRUE(ClipboardBecomes("#001400")) << "clipboard: " << Clipboard();
     EXPECT_TRUE(TitleBecomes(kTitleStart + "#001400")) << "title: " << Title();
+}
+
+// Ctrl+V pastes the clipboard's colour at its nearest 64 levels, through the program's own
+// presses: the title, the picture the keys to those levels give (green still marked), a later
+// Ctrl+C; text that is not a colour changes nothing.
+TEST_F(ProgramOnDesktop, CtrlVPastesTheClipboardsColourAtItsNearestLevels) {
+    EXPECT_TRUE(TitleBecomes(kTitleStart + "#000000")) << "title: " << Title();
+    // The pointer out of the window, so the picture has no arrow.
+    server_.Xdotool({"mousemove", "1020", "764"});
+    Keys("g");
+    Keys("Up");
+    EXPECT_TRUE(TitleBecomes(kTitleStart + "#000400")) << "title: " << Title();
+    SetClipboard("#FF8000");
+    Keys("ctrl+v");
+    EXPECT_TRUE(TitleBecomes(kTitleStart + "#FF8200")) << "title: " << Title();
+    const Picture expected{kScreenWidth, kScreenHeight,
+                           PictureOfLevels(0, 32, 63, Meter::kGreen, false)};
+    const auto window = [&] {
+        const Picture grabbed = server_.Grab(window_);
+        Picture picture{kScreenWidth, kScreenHeight, {}};
+        if (grabbed.width < kScreenWidth || grabbed.height < kScreenHeight) return picture;
+        for (int y = 0; y < kScreenHeight; ++y) {
+            for (int x = 0; x < kScreenWidth; ++x)
+                picture.rgb.push_back(grabbed.At(x, y) & 0xFFFFFF);
+        }
+        return picture;
+    };
+    EXPECT_TRUE(Eventually([&] { return window().rgb == expected.rgb; }));
+    EXPECT_TRUE(SamePicture(window(), expected, "desktop-paste"));
+
+    SetClipboard("nonsense");
+    Keys("ctrl+v");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(Title(), kTitleStart + "#FF8200");
+    EXPECT_TRUE(SamePicture(window(), expected, "desktop-paste-nonsense"));
+    Keys("ctrl+c");
+    EXPECT_TRUE(ClipboardBecomes("#FF8200")) << "clipboard: " << Clipboard();
 }
 
 // The 64 x 64 desktop icon the build drew, as 0xAARRGGBB; empty when it cannot be read.

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
 // SPDX-License-Identifier: MIT
-// The host-less screens tests drive the program with: HeadlessScreen (the machine as shipped on
+// The host-less screens tests drive the program with: SimulatedMachine (the machine as shipped on
 // a simulated host) and RecordingScreen.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "device/testing/headless_screen.h"
 #include "device/testing/recording_screen.h"
+#include "device/testing/simulated_machine.h"
 
 namespace tvq {
 namespace {
@@ -53,9 +53,9 @@ TEST(RecordingScreen, LogsEveryCallInItsOneLineForm) {
                     "EndProgram()"));
 }
 
-TEST(RecordingScreen, ForwardsToTheHeadlessScreen) {
+TEST(RecordingScreen, ForwardsToTheSimulatedMachine) {
     RecordingScreen recording;
-    HeadlessScreen plain;
+    SimulatedMachine plain;
     for (GraphicsScreen* screen :
          {static_cast<GraphicsScreen*>(&recording), static_cast<GraphicsScreen*>(&plain)}) {
         screen->SetGraphicsMode();
@@ -97,8 +97,8 @@ TEST(EscapeBytes, ShowsBytesOutsidePrintableAsciiInHex) {
     EXPECT_EQ(EscapeBytes(std::string("\x00\x1F\x7F\x80\xFF", 5)), "\\x00\\x1F\\x7F\\x80\\xFF");
 }
 
-TEST(HeadlessScreen, KeysComeOutInScriptOrderThenNothing) {
-    HeadlessScreen screen;
+TEST(SimulatedMachine, KeysComeOutInScriptOrderThenNothing) {
+    SimulatedMachine screen;
     EXPECT_EQ(screen.PollKey(), "");
     screen.QueueKey("a");
     screen.QueueKeys({std::string("\0P", 2), "\r", "\x1B"});
@@ -111,7 +111,7 @@ TEST(HeadlessScreen, KeysComeOutInScriptOrderThenNothing) {
     EXPECT_EQ(screen.PendingKeys(), 0u);
 }
 
-TEST(HeadlessScreen, KeysAreTypedThroughTheKeyboard) {
+TEST(SimulatedMachine, KeysAreTypedThroughTheKeyboard) {
     // Each key string is typed by the key that gives it, so it comes out of the keyboard's
     // own tables; a string no key types is refused.
     const std::string keys[] = {"g",
@@ -131,17 +131,17 @@ TEST(HeadlessScreen, KeysAreTypedThroughTheKeyboard) {
     for (const std::string& key : keys) {
         PcKeyEvent event;
         ASSERT_TRUE(KeyEventFor(key, event)) << EscapeBytes(key);
-        HeadlessScreen screen;
+        SimulatedMachine screen;
         screen.QueueKey(key);
         EXPECT_EQ(screen.PollKey(), key) << EscapeBytes(key);
         EXPECT_EQ(screen.PendingKeys(), 0u) << EscapeBytes(key);
     }
-    HeadlessScreen screen;
+    SimulatedMachine screen;
     EXPECT_THROW(screen.QueueKey(std::string("\0\xFF", 2)), std::invalid_argument);
     EXPECT_THROW(screen.QueueKey("ab"), std::invalid_argument);
 }
 
-TEST(HeadlessScreen, TheClockRunsOnSimulatedTimeAndWrapsAtMidnight) {
+TEST(SimulatedMachine, TheClockRunsOnSimulatedTimeAndWrapsAtMidnight) {
     struct Case {
         const char* name;
         double set;
@@ -155,7 +155,7 @@ TEST(HeadlessScreen, TheClockRunsOnSimulatedTimeAndWrapsAtMidnight) {
         {"set before midnight", -1.0, 86399.0, true},
     };
     for (const Case& c : cases) {
-        HeadlessScreen screen;
+        SimulatedMachine screen;
         screen.SetClock(c.set);
         const double first = screen.SecondsSinceMidnight();
         EXPECT_GE(first, c.low) << c.name;
@@ -174,8 +174,8 @@ TEST(HeadlessScreen, TheClockRunsOnSimulatedTimeAndWrapsAtMidnight) {
     }
 }
 
-TEST(HeadlessScreen, ModesBeepAndEnd) {
-    HeadlessScreen screen;
+TEST(SimulatedMachine, ModesBeepAndEnd) {
+    SimulatedMachine screen;
     screen.SetGraphicsMode();
     screen.SetPaletteEntry(2, MakePaletteColor(9, 9, 9));
     screen.FillBox(0, 0, 639, 479, 2);

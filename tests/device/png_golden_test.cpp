@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "device/machine/software_screen.h"
-#include "device/testing/png_dump.h"
+#include "device/png/png_file.h"
 #include "support/golden.h"
 
 namespace tvq {

@@ -34,7 +34,7 @@
 #include "device/machine/viewport.h"
 #include "device/machine/window_fit.h"
 #include "e2e/program_in_window.h"
-#include "e2e/screen_reading.h"
+#include "e2e/window_pixels.h"
 #include "e2e/x_session.h"
 #include "support/child_process.h"
 #include "support/failure_picture.h"
@@ -86,11 +86,6 @@ std::optional<Placed> FindPicture(const Picture& desktop) {
         }
     }
     return std::nullopt;
-}
-
-bool StartUpDrawn(const Picture& p) {
-    return At(p, 3, 3) == kBackgroundRgb && At(p, 440, 420) == kWhiteRgb &&
-           ShowsText(p, 28, 1, "     00       00      00", kTextRgb);
 }
 
 // A helper program (compositor, window manager) that runs for the test, output to a file. Its
@@ -312,7 +307,7 @@ TEST_F(WaylandProgram, PressesAndQuickClicksWork) {
     EXPECT_TRUE(WaitForPicture([](const Picture& p) {
         return ShowsText(p, 28, 6, "20       03      00", kTextRgb);
     })) << "quick clicks on the green \"^\" were lost";
-    Press(500, 420);  // "EXIT TO DOS"
+    Press(kExitButton.x, kExitButton.y);
     ExpectCleanExit();
 }
 
@@ -320,9 +315,7 @@ TEST_F(WaylandProgram, AtOutputScaleTwoDrawsTwiceTheWindowSizeAndMapsPresses) {
     ASSERT_NO_FATAL_FAILURE(Start(800, 600, 2));
     // A window of 640 x 480 output units, drawn with 1280 x 960 pixels: sharp, not blown up.
     ASSERT_EQ(placed_.scale, 2);
-    for (int dy = 0; dy < 2; ++dy)
-        for (int dx = 0; dx < 2; ++dx)
-            EXPECT_EQ(placed_.picture.At(2 * 280 + dx, 2 * 61 + dy), kWhiteRgb);
+    EXPECT_EQ(UnevenSquares(placed_.picture, 2), 0) << "screen pixels not drawn as whole squares";
     // One-pixel detail survives: the frame line is two pixels wide, not four.
     EXPECT_NE(placed_.picture.At(2 * 281 + 1, 2 * 62 + 1), kWhiteRgb);
     Press(90, 221);  // green strip, level 31 under the pointer
@@ -340,7 +333,7 @@ TEST_F(WaylandProgram, AltEnterF11AndEscapeSwitchFullScreenAndBack) {
     const Placed windowed = placed_;
     ASSERT_EQ(windowed.scale, 1);
     const PixelRect full = FitPicture(1300, 990);
-    ASSERT_EQ(WholeScaleOf(full), 2);
+    ASSERT_EQ(full.w, 2 * kScreenWidth);
     const struct {
         const char* enter;
         const char* leave;
@@ -962,8 +955,8 @@ TEST_P(FullScreenOnX11, StartedFullScreenCoversTheScreenFromItsFirstShow) {
     EXPECT_TRUE(WaitUntil(
         [&] {
             const Framed f = ReadFrame(*x_, window_);
-            return f.width == kScreenWidth * FramedFitScale(c.width, c.height, nullptr) &&
-                   f.height == kScreenHeight * FramedFitScale(c.width, c.height, nullptr);
+            const int scale = StartScale(c.width, c.height, nullptr, 0);
+            return f.width == kScreenWidth * scale && f.height == kScreenHeight * scale;
         },
         10.0))
         << "no window at the largest whole scale after " << c.leave;
@@ -989,7 +982,7 @@ TEST_P(MaximisedOnX11, ShowsTheSharpFractionalFitExactAtEachPixelsCentre) {
         << "openbox did not maximise the window";
     const Framed maximised = Settled(*x_, window_, 0.5);
     const PixelRect picture = FitPicture(maximised.width, maximised.height);
-    EXPECT_EQ(WholeScaleOf(picture), 0)
+    EXPECT_NE(picture.w % kScreenWidth, 0)
         << "a whole scale in " << maximised.width << "x" << maximised.height;
     EXPECT_GE(picture.h * 100, maximised.height * 85);
     MoveTo(kParkX, kParkY);
@@ -1000,11 +993,7 @@ TEST_P(MaximisedOnX11, ShowsTheSharpFractionalFitExactAtEachPixelsCentre) {
     std::vector<std::uint32_t> colours(windowed.rgb.begin(), windowed.rgb.end());
     std::sort(colours.begin(), colours.end());
     colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
-    int foreign = 0;
-    for (const std::uint32_t rgb : last_.rgb) {
-        if (rgb != 0 && !std::binary_search(colours.begin(), colours.end(), rgb)) ++foreign;
-    }
-    EXPECT_EQ(foreign, 0) << "colours blended by scaling";
+    ExpectSharpFit(last_, colours);
     PressGreenStrip();
     EXPECT_TRUE(WaitFor([](const Picture& p) {
         return ShowsText(p, 28, 6, "00       20      00", kTextRgb);

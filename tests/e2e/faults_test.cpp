@@ -30,7 +30,7 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/screen_reading.h"
+#include "e2e/window_pixels.h"
 #include "e2e/x_session.h"
 #include "support/child_process.h"
 #include "support/on_path.h"

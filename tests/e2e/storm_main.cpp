@@ -25,7 +25,7 @@
 #include "device/graphics_screen.h"
 #include "device/machine/software_screen.h"
 #include "device/machine/viewport.h"
-#include "e2e/screen_reading.h"
+#include "e2e/window_pixels.h"
 #include "e2e/x_session.h"
 #include "support/child_process.h"
 #include "support/test_output.h"

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <sstream>
 
-#include "e2e/screen_reading.h"
+#include "e2e/window_pixels.h"
 
 namespace tvq::e2e {
 namespace {

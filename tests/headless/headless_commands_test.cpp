@@ -36,6 +36,9 @@ TEST(HeadlessCommands, ReadEachKindOfLine) {
         {"wait 0", Kind::kWait},
         {"Wait 86400000", Kind::kWait, 0, 0, 0, 0, 86'400'000},
         {"shot a b.png ", Kind::kShot, 0, 0, 0, 0, 0, "a b.png"},
+        {"paste #FF8000", Kind::kPaste},
+        {"PASTE  rgb(255, 128, 0) \r", Kind::kPaste},
+        {"paste", Kind::kInvalid},
         {"click 640 0", Kind::kInvalid},
         {"click -1 0", Kind::kInvalid},
         {"click 1", Kind::kInvalid},
@@ -66,6 +69,13 @@ TEST(HeadlessCommands, ReadEachKindOfLine) {
                 << command.error;
         }
     }
+}
+
+// What a paste pastes is the rest of the line, inner spaces kept, as a clipboard holds it.
+TEST(HeadlessCommands, PasteTakesTheRestOfTheLine) {
+    EXPECT_EQ(ParseHeadlessCommand("paste #FF8000").text, "#FF8000");
+    EXPECT_EQ(ParseHeadlessCommand("PASTE  rgb(255, 128, 0) \r").text, "rgb(255, 128, 0)");
+    EXPECT_EQ(ParseHeadlessCommand("paste nonsense words").text, "nonsense words");
 }
 
 }  // namespace

@@ -16,9 +16,10 @@
 #include "device/graphics_screen.h"
 #include "device/machine/pointer_sprite.h"
 #include "device/machine/software_screen.h"
-#include "device/testing/png_dump.h"
-#include "e2e/screen_reading.h"
+#include "device/png/png_file.h"
+#include "e2e/window_pixels.h"
 #include "support/child_process.h"
+#include "support/levels_picture.h"
 #include "support/test_output.h"
 
 namespace tvq {
@@ -190,6 +191,27 @@ TEST_F(HeadlessProgram, AHeldButtonNeitherHoldsTheShotNorTheEnd) {
     EXPECT_EQ(ShownLevel(AsPicture(Shot(Path("held.png"))), 6), 32);
 }
 
+// A pasted colour is set at its nearest 64 levels by the program's own presses: the same
+// picture as the keys that climb there, the selection kept, no beep; text that is no colour
+// is named and changes nothing.
+TEST_F(HeadlessProgram, APastedColourSetsTheNearestLevelsAndNonsenseIsNamed) {
+    const ScriptRun run = RunScript("G\nUp\npaste #FF8000\nshot " + Path("pasted.png") +
+                                    "\npaste nonsense\nshot " + Path("after.png") + "\n");
+    EXPECT_TRUE(EndedWell(run)) << run.errors;
+    EXPECT_EQ(run.errors, "telvardiquosmena: \"paste nonsense\": not a colour\n");
+    EXPECT_TRUE(EndsWith(run.output, kMixTitle + "FF8200\n")) << run.output;
+    EXPECT_EQ(run.output.find("beep"), std::string::npos) << run.output;
+    const std::vector<std::uint32_t> expected = PictureOfLevels(0, 32, 63, Meter::kGreen, true);
+    for (const char* file : {"pasted.png", "after.png"}) {
+        const Picture shot = AsPicture(Shot(Path(file)));
+        ASSERT_EQ(shot.rgb.size(), expected.size()) << file;
+        const PixelDifference d = Differences(expected.data(), shot.rgb.data(), expected.size());
+        EXPECT_EQ(d.count, 0u) << file << ": first at (" << d.first % kScreenWidth << ", "
+                               << d.first / kScreenWidth << ")";
+        EXPECT_TRUE(ShowsText(shot, 26, 13, "GREEN", kSelectedRgb)) << file;
+    }
+}
+
 TEST_F(HeadlessProgram, AWrongLineIsNamedOnceAndTheRunGoesOn) {
     const ScriptRun run = RunScript(
         "# a comment, then a blank line\n\nfrobnicate\nclick 640 0\nwait soon\nshot\n"
@@ -225,12 +247,43 @@ TEST_F(HeadlessProgram, AShotThatCannotBeWrittenIsSaidAndTheRunGoesOn) {
 
 TEST_F(HeadlessProgram, RefusesAnUnknownOption) {
     for (const std::vector<std::string>& options :
-         {std::vector<std::string>{"--scale", "0"}, {"--scale", "9"}, {"--scale"}, {"--window"}}) {
+         {std::vector<std::string>{"--scale", "0"},
+          {"--scale", "9"},
+          {"--scale"},
+          {"--window"},
+          {"--fit"},
+          {"--fit", "1920"},
+          {"--fit", "1920x"},
+          {"--fit", "-1x480"},
+          {"--fit", "1920x1080", "--scale", "2"},
+          {"--fit", "640x480", "--start-scale", "640x480"}}) {
         const ScriptRun run = RunScript("", options);
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 2) << options.back();
         EXPECT_EQ(run.output, "");
         EXPECT_EQ(run.errors.rfind("usage: telvardiquosmena-headless [--scale N]\n", 0), 0u)
             << run.errors;
+    }
+}
+
+// Scripts ask the program where the picture goes instead of working the rule out again.
+TEST_F(HeadlessProgram, TellsThePlacementAndTheStartScaleOfTheOneFit) {
+    const struct {
+        std::vector<std::string> options;
+        std::string answer;
+    } cases[] = {
+        {{"--fit", "1920x1080"}, "320 60 1280 960\n"},
+        {{"--fit", "1600x900"}, "200 0 1200 900\n"},
+        {{"--fit", "3x2"}, "0 0 0 0\n"},
+        {{"--start-scale", "1920x1080"}, "2\n"},
+        {{"--start-scale", "1296x1023"}, "1\n"},  // the frame's allowance does not fit
+        {{"--start-scale", "3840x2160", "--scale", "3"}, "3\n"},
+        {{"--scale", "1", "--start-scale", "1920x1080"}, "1\n"},
+    };
+    for (const auto& c : cases) {
+        const ScriptRun run = RunScript("", c.options);
+        EXPECT_TRUE(EndedWell(run)) << c.options[1];
+        EXPECT_EQ(run.output, c.answer) << c.options[1];
+        EXPECT_EQ(run.errors, "");
     }
 }
 

@@ -301,7 +301,7 @@ class PauseTest : public ::testing::TestWithParam<PauseCase> {};
 
 TEST_P(PauseTest, WaitsByPollingTheClock) {
     const PauseCase& c = GetParam();
-    HeadlessScreen screen;
+    SimulatedMachine screen;
     ColorMixer mixer(screen);
     screen.SetClock(c.start);
     mixer.Pause(0.1);

@@ -14,8 +14,8 @@
 
 #include "app/program.h"
 #include "app/startup.h"
-#include "device/testing/headless_screen.h"
 #include "device/testing/recording_screen.h"
+#include "device/testing/simulated_machine.h"
 #include "logic/logic_support.h"
 
 namespace tvq {
@@ -174,7 +174,7 @@ TEST(MainLoopTest, APassWithoutKeyOrMouseCostsOneKeyPoll) {
 }
 
 TEST(MainLoopTest, KeysTypedAheadAreTakenOnePerPass) {
-    HeadlessScreen screen;
+    SimulatedMachine screen;
     NoMouseDriver noMouse;
     Program program(screen, noMouse);
     program.StartUpBeforeMainLoop();
@@ -190,7 +190,7 @@ TEST(MainLoopTest, KeysTypedAheadAreTakenOnePerPass) {
 // Typed faster than the program steps, the keys wait in the type-ahead buffer; Ctrl+C among
 // them copies the mix when the program reads it, so after the steps typed before it.
 TEST(MainLoopTest, CtrlCTypedAheadCopiesTheMixOfTheKeysBeforeIt) {
-    HeadlessScreen screen;
+    SimulatedMachine screen;
     NoMouseDriver noMouse;
     Program program(screen, noMouse);
     program.StartUpBeforeMainLoop();
@@ -215,7 +215,7 @@ TEST(MainLoopTest, CtrlCTypedAheadCopiesTheMixOfTheKeysBeforeIt) {
 }
 
 TEST(MainLoopTest, StartUpRunsUntilTheEKey) {
-    HeadlessScreen screen;
+    SimulatedMachine screen;
     NoMouseDriver noMouse;
     screen.QueueKeys({std::string("\0H", 2), "e"});
     EXPECT_THROW(StartUp(screen, noMouse), ProgramEnded);
@@ -234,7 +234,7 @@ std::string Hex2(int level) {
 // mirrors the state, the levels stay in 0..63, the beeps are the model's, and the readout on
 // row 28 shows the levels.
 TEST(MainLoopPropertyTest, PaletteAndReadoutFollowAModelOfTheLevels) {
-    HeadlessScreen screen;
+    SimulatedMachine screen;
     NoMouseDriver noMouse;
     Program program(screen, noMouse);
     program.StartUpBeforeMainLoop();

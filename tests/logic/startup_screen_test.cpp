@@ -13,8 +13,8 @@
 
 #include "app/draw_screen.h"
 #include "app/program.h"
-#include "device/testing/headless_screen.h"
 #include "device/testing/recording_screen.h"
+#include "device/testing/simulated_machine.h"
 #include "logic/logic_support.h"
 #include "support/golden.h"
 
@@ -66,7 +66,7 @@ TEST(StartUpTraceTest, SetsTheModeAndPaletteBeforeDrawingAndNeitherWaitsNorBeeps
 class StartUpScreenTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        screen_ = new HeadlessScreen;
+        screen_ = new SimulatedMachine;
         NoMouseDriver noMouse;
         Program program(*screen_, noMouse);
         program.StartUpBeforeMainLoop();
@@ -77,9 +77,9 @@ protected:
     }
     static int Pixel(int x, int y) { return screen_->Screen().Pixel(x, y); }
 
-    static HeadlessScreen* screen_;
+    static SimulatedMachine* screen_;
 };
-HeadlessScreen* StartUpScreenTest::screen_ = nullptr;
+SimulatedMachine* StartUpScreenTest::screen_ = nullptr;
 
 TEST_F(StartUpScreenTest, MatchesTheGoldenPicture) {
     EXPECT_TRUE(MatchesGolden(screen_->Screen(), "startup_screen"));
@@ -211,7 +211,7 @@ TEST(DiagramFillTest, EachSeedFillsOnlyItsOwnCounterOrCompartment) {
         cell(12, 62), cell(12, 64), cell(14, 51),    cell(14, 61),     cell(16, 50),
         cell(16, 50), cell(16, 52), cyanCompartment, yellowCompartment};
 
-    HeadlessScreen screen;
+    SimulatedMachine screen;
     screen.SetGraphicsMode();
     DrawScreenTexts(screen);
     DrawMeterColumns(screen);

@@ -1,12 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
 // SPDX-License-Identifier: MIT
-// The whole-number scaler into a host's pixel buffer: every pixel of the buffer checked
-// against the letterboxed picture, for buffers with and without padding at the row ends.
+// The one drawing into a host's pixel buffer, at FitPicture's place: every pixel of the buffer
+// checked against the picture, for buffers with and without padding at the row ends.
 #include "device/machine/frame_scaler.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "device/graphics_screen.h"
@@ -35,18 +36,18 @@ TEST(FrameScalerTest, ScalesByWholeNumbersIntoTheCentreWithBlackBars) {
         int x;  // the picture's top left corner
         int y;
     } cases[] = {
-        {640, 480, 640, 1, 0, 0},       {641, 481, 644, 1, 0, 0},
-        {700, 500, 700, 1, 30, 10},     {1279, 959, 1280, 1, 319, 239},
-        {1280, 960, 1280, 2, 0, 0},     {1400, 1000, 1408, 2, 60, 20},
-        {1920, 1080, 1920, 2, 320, 60}, {2000, 1500, 2000, 3, 40, 30},
-        {2560, 1440, 2560, 3, 320, 0},
+        {640, 480, 640, 1, 0, 0},      {641, 481, 644, 1, 0, 0},
+        {700, 500, 700, 1, 30, 10},    {1280, 960, 1280, 2, 0, 0},
+        {1400, 1000, 1408, 2, 60, 20}, {1920, 1080, 1920, 2, 320, 60},
+        {2000, 1500, 2000, 3, 40, 30}, {2560, 1440, 2560, 3, 320, 0},
     };
     const std::vector<std::uint32_t> frame = Frame();
     for (const auto& c : cases) {
         std::vector<std::uint32_t> buffer(static_cast<std::size_t>(c.pitch_px) * c.height,
                                           kUntouched);
-        ASSERT_TRUE(ScaleFrame(frame.data(), buffer.data(), c.width, c.height, c.pitch_px * 4))
-            << c.width << "x" << c.height;
+        const PixelRect picture = FitPicture(c.width, c.height);
+        ASSERT_EQ(picture.w, kScreenWidth * c.scale) << c.width << "x" << c.height;
+        DrawPicture(frame.data(), buffer.data(), c.width, c.height, c.pitch_px * 4, picture);
         int wrong = 0;
         for (int y = 0; y < c.height; ++y) {
             for (int x = 0; x < c.pitch_px; ++x) {
@@ -71,18 +72,54 @@ TEST(FrameScalerTest, ScalesByWholeNumbersIntoTheCentreWithBlackBars) {
     }
 }
 
-TEST(FrameScalerTest, ABufferTooSmallForScaleOneIsLeftAlone) {
+// Without a picture in it (a room too small, a place outside) the buffer is black, or left as
+// it is when its bars are kept.
+TEST(FrameScalerTest, WithoutAPictureInsideOnlyTheBarsAreDrawn) {
     const std::vector<std::uint32_t> frame = Frame();
     const struct {
+        const char* what;
         int width;
         int height;
-    } cases[] = {{639, 480}, {640, 479}, {320, 240}, {1, 1}, {0, 0}};
+        PixelRect picture;
+    } cases[] = {
+        {"too small for 4 x 3", 3, 2, FitPicture(3, 2)},
+        {"empty place", 640, 480, {}},
+        {"past the right edge", 640, 480, {1, 0, 640, 480}},
+        {"above the top", 1280, 960, {0, -1, 640, 480}},
+    };
     for (const auto& c : cases) {
-        std::vector<std::uint32_t> buffer(static_cast<std::size_t>(c.width) * c.height + 1,
-                                          kUntouched);
-        EXPECT_FALSE(ScaleFrame(frame.data(), buffer.data(), c.width, c.height, c.width * 4))
-            << c.width << "x" << c.height;
-        for (const std::uint32_t pixel : buffer) ASSERT_EQ(pixel, kUntouched);
+        for (const Bars bars : {Bars::kBlacken, Bars::kKeep}) {
+            std::vector<std::uint32_t> buffer(static_cast<std::size_t>(c.width) * c.height,
+                                              kUntouched);
+            DrawPicture(frame.data(), buffer.data(), c.width, c.height, c.width * 4, c.picture,
+                        bars);
+            const std::uint32_t expected = bars == Bars::kBlacken ? 0 : kUntouched;
+            for (const std::uint32_t pixel : buffer) ASSERT_EQ(pixel, expected) << c.what;
+        }
+    }
+    DrawPicture(frame.data(), nullptr, 0, 0, 0, FitPicture(0, 0));  // nothing to draw into
+}
+
+// With the bars kept, a frame changes the picture's pixels alone: the same pixels as a whole
+// drawing inside, whatever was around it.
+TEST(FrameScalerTest, KeptBarsAreLeftAsTheyAre) {
+    const std::vector<std::uint32_t> frame = Frame();
+    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{1600, 900}}) {
+        const PixelRect picture = FitPicture(width, height);
+        std::vector<std::uint32_t> whole(static_cast<std::size_t>(width) * height, kUntouched);
+        DrawPicture(frame.data(), whole.data(), width, height, width * 4, picture);
+        std::vector<std::uint32_t> kept(whole.size(), kUntouched);
+        DrawPicture(frame.data(), kept.data(), width, height, width * 4, picture, Bars::kKeep);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool inside = x >= picture.x && y >= picture.y && x < picture.x + picture.w &&
+                                    y < picture.y + picture.h;
+                const std::size_t i = static_cast<std::size_t>(y) * width + x;
+                if (kept[i] != (inside ? whole[i] : kUntouched)) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << width << "x" << height;
     }
 }
 
@@ -98,10 +135,10 @@ TEST(FrameScalerTest, FractionalFitsShowWhatAPressThereHitsAndDropNothingWhenEnl
                  {1600, 837, 1600}, {320, 480, 320},   {5, 3, 8}};
     for (const auto& c : cases) {
         const PixelRect picture = FitPicture(c.width, c.height);
-        ASSERT_EQ(WholeScaleOf(picture), 0) << c.width << "x" << c.height << " is a whole fit";
+        ASSERT_NE(picture.w % kScreenWidth, 0) << c.width << "x" << c.height << " is a whole fit";
         std::vector<std::uint32_t> buffer(static_cast<std::size_t>(c.pitch_px) * c.height,
                                           kUntouched);
-        DrawFitted(frame.data(), buffer.data(), c.width, c.height, c.pitch_px * 4);
+        DrawPicture(frame.data(), buffer.data(), c.width, c.height, c.pitch_px * 4, picture);
         const auto at = [&](int x, int y) {
             return buffer[static_cast<std::size_t>(y) * c.pitch_px + x];
         };

@@ -18,8 +18,8 @@
 #include "color/mix_state.h"
 #include "device/machine/machine_screen.h"
 #include "device/mouse_interrupt.h"
-#include "device/testing/headless_screen.h"
 #include "device/testing/simulated_host.h"
+#include "device/testing/simulated_machine.h"
 
 namespace tvq {
 namespace {
@@ -46,7 +46,7 @@ public:
         screen.PresentNow();
     }
 
-    HeadlessScreen screen;
+    SimulatedMachine screen;
     NoMouseDriver noMouse;
     Program program{screen, noMouse};
 };
@@ -102,6 +102,32 @@ TEST(ScreenReading, IsWhatTheScreenShowsAfterEachCommand) {
     }
 }
 
+// The machine sets the title at the mode's start and then once for each change of it: a key
+// that only marks another caption hands the host a new reading and no title.
+TEST(ScreenReading, TheTitleIsSetOnlyWhenItChanges) {
+    ProgramRun run({});
+    const SimulatedHost& host = run.screen.Simulated();
+    EXPECT_EQ(host.titles,
+              (std::vector<std::string>{"telvardiquosmena", "telvardiquosmena \u2014 #000000"}));
+    struct Step {
+        std::string key;
+        bool titleChanges;
+    };
+    const Step steps[] = {{"G", false}, {kUp, true}, {"B", false}, {"R", false},
+                          {kUp, true},  {"Z", true}, {"G", false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key);
+        const std::size_t titles = host.titles.size();
+        const std::size_t readings = host.readings.size();
+        run.screen.QueueKey(step.key);
+        while (run.screen.PendingKeys() > 0) run.program.MainLoopPass();
+        run.screen.PresentNow();
+        EXPECT_GT(host.readings.size(), readings);
+        EXPECT_EQ(host.titles.size(), titles + (step.titleChanges ? 1 : 0));
+        EXPECT_EQ(host.titles.back(), WindowTitle(run.screen.ReadingNow()));
+    }
+}
+
 // The driver's arrow is drawn over the picture, not into screen memory: over a caption it
 // changes nothing read.
 TEST(ScreenReading, TheArrowOverACaptionChangesNothing) {
@@ -120,7 +146,7 @@ TEST(ScreenReading, NoneIsMarkedWhileTwoCaptionsAreOrNoneIsDrawn) {
     run.screen.WriteText(kCaptionRow, kMeterPlaces[2].captionColumn, kMeterPlaces[2].caption);
     EXPECT_EQ(run.screen.ReadingNow().marked, std::nullopt);
 
-    HeadlessScreen blank;
+    SimulatedMachine blank;
     blank.SetGraphicsMode();
     blank.SetPaletteEntry(ATTR_MIX, MakePaletteColor(0, 0, 48));
     const ScreenReading reading = blank.ReadingNow();

@@ -1,58 +1,57 @@
 // SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
 // SPDX-License-Identifier: MIT
-// Scale choice, letterboxing and window -> screen mapping.
+// The window's scale, the picture's fit and window -> screen mapping.
 #include "device/machine/viewport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "device/graphics_screen.h"
+#include "device/machine/window_fit.h"
+
 namespace tvq {
 namespace {
 
-TEST(ViewportTest, FitScaleIsTheLargestWholeScaleThatFitsAndAtLeastOne) {
+// The window's scale: the framed window in the usable area, then the scale asked for.
+TEST(ViewportTest, StartScaleIsTheLargestWholeScaleTheFramedWindowFitsCappedByTheOneAsked) {
+    constexpr FrameExtents kNone{0, 0, 0, 0};
+    constexpr FrameExtents kThick{60, 20, 20, 20};
     struct Case {
         int width;
         int height;
+        const FrameExtents* frame;  // nullptr: not known yet
+        int asked;
         int scale;
     };
     const Case cases[] = {
-        {1920, 1040, 2}, {1280, 1024, 2}, {800, 600, 1},  {600, 400, 1},   {3840, 2160, 4},
-        {1280, 960, 2},  {1279, 960, 1},  {1280, 959, 1}, {2560, 1400, 2}, {0, 0, 1},
+        {1920, 1040, &kNone, 0, 2},  {1280, 1024, &kNone, 0, 2},  {800, 600, &kNone, 0, 1},
+        {600, 400, &kNone, 0, 1},    {3840, 2160, &kNone, 0, 4},  {1280, 960, &kNone, 0, 2},
+        {1279, 960, &kNone, 0, 1},   {1280, 959, &kNone, 0, 1},   {2560, 1400, &kNone, 0, 2},
+        {0, 0, &kNone, 0, 1},        {1280, 960, nullptr, 0, 1},  {1296, 1024, nullptr, 0, 2},
+        {1296, 1024, &kThick, 0, 1}, {3840, 2160, &kNone, 2, 2},  {3840, 2160, &kNone, 9, 4},
+        {1280, 960, nullptr, 3, 1},  {3840, 2160, nullptr, 1, 1}, {640, 480, &kNone, 0, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FitScale(c.width, c.height), c.scale) << c.width << "x" << c.height;
+        EXPECT_EQ(StartScale(c.width, c.height, c.frame, c.asked), c.scale)
+            << c.width << "x" << c.height << (c.frame == nullptr ? " unframed" : "") << " asked "
+            << c.asked;
     }
 }
 
-TEST(ViewportTest, LetterboxKeepsWholeScalesAndCentresTheRest) {
-    struct Case {
-        int width;
-        int height;
-        PixelRect rect;
-    };
-    const Case cases[] = {
-        {640, 480, {0, 0, 640, 480}},
-        {1280, 960, {0, 0, 1280, 960}},
-        {1000, 700, {180, 110, 640, 480}},   // scale 1 fits, 2 does not: bars on all sides
-        {1920, 1080, {320, 60, 1280, 960}},  // scale 2 with bars
-        {1281, 961, {0, 0, 1280, 960}},      // odd leftovers: the bar is on the right/bottom
-        {320, 480, {0, 120, 320, 240}},      // narrower than 4:3 and below scale 1
-        {600, 300, {100, 0, 400, 300}},      // wider than 4:3 and below scale 1
-        {0, 480, {0, 0, 0, 0}},
-    };
-    for (const Case& c : cases) {
-        const PixelRect r = LetterboxRect(c.width, c.height);
-        EXPECT_EQ(r.x, c.rect.x) << c.width << "x" << c.height;
-        EXPECT_EQ(r.y, c.rect.y) << c.width << "x" << c.height;
-        EXPECT_EQ(r.w, c.rect.w) << c.width << "x" << c.height;
-        EXPECT_EQ(r.h, c.rect.h) << c.width << "x" << c.height;
-    }
-}
-
-TEST(ViewportTest, WindowPointsMapThroughScaleLetterboxAndHighDpi) {
+TEST(ViewportTest, WindowPointsMapThroughWholeScalesBarsAndHighDpi) {
     struct Case {
         const char* what;
         int windowX, windowY, windowW, windowH, outputW, outputH;
         int screenX, screenY;
+    };
+    // The picture at a whole scale with bars around it, as FitPicture places it in larger
+    // rooms.
+    const auto whole = [](int outputW, int outputH) {
+        const int scale = std::min(outputW / kScreenWidth, outputH / kScreenHeight);
+        const int w = kScreenWidth * scale;
+        const int h = kScreenHeight * scale;
+        return PixelRect{(outputW - w) / 2, (outputH - h) / 2, w, h};
     };
     const Case cases[] = {
         {"scale 1 corner", 0, 0, 640, 480, 640, 480, 0, 0},
@@ -72,7 +71,7 @@ TEST(ViewportTest, WindowPointsMapThroughScaleLetterboxAndHighDpi) {
     };
     for (const Case& c : cases) {
         const ScreenPoint p = PictureToScreen(c.windowX, c.windowY, c.windowW, c.windowH, c.outputW,
-                                              c.outputH, LetterboxRect(c.outputW, c.outputH));
+                                              c.outputH, whole(c.outputW, c.outputH));
         EXPECT_EQ(p.x, c.screenX) << c.what;
         EXPECT_EQ(p.y, c.screenY) << c.what;
     }
@@ -88,6 +87,7 @@ TEST(ViewportTest, FitPictureTakesAWholeScaleFillingEightyFivePercentElseASharpF
     };
     const Case cases[] = {
         {"exact scale 1", 640, 480, {0, 0, 640, 480}},
+        {"odd leftovers: the bar on the right and at the bottom", 1281, 961, {0, 0, 1280, 960}},
         {"1920 x 1080 full screen: scale 2 fills 89 %", 1920, 1080, {320, 60, 1280, 960}},
         {"1024 x 768 full screen: scale 1 fills 62 %, the fraction all of it",
          1024,
@@ -175,7 +175,7 @@ TEST(ViewportTest, PointsMapThroughTheFittedPicture) {
 }
 
 TEST(ViewportTest, EmptyWindowsMapToTheOrigin) {
-    const ScreenPoint p = PictureToScreen(10, 10, 0, 0, 0, 0, LetterboxRect(0, 0));
+    const ScreenPoint p = PictureToScreen(10, 10, 0, 0, 0, 0, FitPicture(0, 0));
     EXPECT_EQ(p.x, 0);
     EXPECT_EQ(p.y, 0);
 }

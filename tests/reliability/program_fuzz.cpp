@@ -13,7 +13,7 @@
 
 #include "app/program.h"
 #include "device/graphics_screen.h"
-#include "device/testing/headless_screen.h"
+#include "device/testing/simulated_machine.h"
 #include "logic/logic_support.h"
 #include "support/text_cells.h"
 
@@ -46,27 +46,27 @@ bool InChangingCells(int x, int y) {
 }
 
 // The screen, watching every drawing call the program makes once start-up is over.
-class WatchedScreen final : public HeadlessScreen {
+class WatchedScreen final : public SimulatedMachine {
 public:
     void ClearScreen() override {
         Unexpected("ClearScreen");
-        HeadlessScreen::ClearScreen();
+        SimulatedMachine::ClearScreen();
     }
     void SetGraphicsMode() override {
         Unexpected("SetGraphicsMode");
-        HeadlessScreen::SetGraphicsMode();
+        SimulatedMachine::SetGraphicsMode();
     }
     void SetPaletteEntry(int attribute, PaletteColor color) override {
         if (started && (attribute < ATTR_BLUE_BAR || attribute > ATTR_MIX)) {
             Unexpected("SetPaletteEntry(" + std::to_string(attribute) + ")");
         }
-        HeadlessScreen::SetPaletteEntry(attribute, color);
+        SimulatedMachine::SetPaletteEntry(attribute, color);
     }
     void SetTextAttribute(int attribute) override {
         if (started && attribute != ATTR_SELECTED && attribute != ATTR_TEXT) {
             Unexpected("SetTextAttribute(" + std::to_string(attribute) + ")");
         }
-        HeadlessScreen::SetTextAttribute(attribute);
+        SimulatedMachine::SetTextAttribute(attribute);
     }
     void WriteText(int row, int column, std::string_view text) override {
         if (started) {
@@ -80,23 +80,23 @@ public:
             }
             drew = true;
         }
-        HeadlessScreen::WriteText(row, column, text);
+        SimulatedMachine::WriteText(row, column, text);
     }
     void DrawLine(int x1, int y1, int x2, int y2, int attribute) override {
         Unexpected("DrawLine");
-        HeadlessScreen::DrawLine(x1, y1, x2, y2, attribute);
+        SimulatedMachine::DrawLine(x1, y1, x2, y2, attribute);
     }
     void DrawBox(int x1, int y1, int x2, int y2, int attribute) override {
         Unexpected("DrawBox");
-        HeadlessScreen::DrawBox(x1, y1, x2, y2, attribute);
+        SimulatedMachine::DrawBox(x1, y1, x2, y2, attribute);
     }
     void FillBox(int x1, int y1, int x2, int y2, int attribute) override {
         Unexpected("FillBox");
-        HeadlessScreen::FillBox(x1, y1, x2, y2, attribute);
+        SimulatedMachine::FillBox(x1, y1, x2, y2, attribute);
     }
     void BorderFill(int x, int y, int paintAttribute, int borderAttribute) override {
         Unexpected("BorderFill");
-        HeadlessScreen::BorderFill(x, y, paintAttribute, borderAttribute);
+        SimulatedMachine::BorderFill(x, y, paintAttribute, borderAttribute);
     }
 
     // The random run feeds the program key strings no keyboard types and moves the clock

@@ -56,6 +56,7 @@ struct Recorder final : HostInput {
     void ButtonUp(int) override {}
     void RedrawNeeded() override {}
     void CloseRequested() override { closeRequested = true; }
+    PasteResult Paste(std::string_view) override { return {}; }
     bool closeRequested = false;
 };
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "device/testing/png_dump.h"
+#include "device/png/png_file.h"
 #include "support/picture.h"
 
 namespace tvq {
@@ -86,7 +86,7 @@ std::string TestOutputDir() {
     return MatchesGoldenFile(screen, goldenPath, outputDir.string(), UpdateRequested());
 }
 
-::testing::AssertionResult MatchesGolden(const HeadlessScreen& screen, const std::string& name) {
+::testing::AssertionResult MatchesGolden(const SimulatedMachine& screen, const std::string& name) {
     return MatchesGolden(screen.Screen(), name);
 }
 
@@ -97,7 +97,7 @@ std::string DumpScreen(const SoftwareScreen& screen, const std::string& name) {
     return path.string();
 }
 
-std::string DumpScreen(const HeadlessScreen& screen, const std::string& name) {
+std::string DumpScreen(const SimulatedMachine& screen, const std::string& name) {
     return DumpScreen(screen.Screen(), name);
 }
 

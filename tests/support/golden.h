@@ -7,7 +7,7 @@
 #include <string>
 
 #include "device/machine/software_screen.h"
-#include "device/testing/headless_screen.h"
+#include "device/testing/simulated_machine.h"
 #include "support/test_output.h"
 
 namespace tvq {
@@ -18,7 +18,7 @@ namespace tvq {
 // differing pixel and the number of differing pixels. With TVQ_UPDATE_GOLDEN=1 in the
 // environment it (re)writes the golden file instead and passes.
 ::testing::AssertionResult MatchesGolden(const SoftwareScreen& screen, const std::string& name);
-::testing::AssertionResult MatchesGolden(const HeadlessScreen& screen, const std::string& name);
+::testing::AssertionResult MatchesGolden(const SimulatedMachine& screen, const std::string& name);
 
 // The same against an explicit golden file, writing the mismatch pictures into `outputDir`.
 ::testing::AssertionResult MatchesGoldenFile(const SoftwareScreen& screen,
@@ -28,6 +28,6 @@ namespace tvq {
 // Writes the screen to <test output>/<name>.png for looking at; returns the path written
 // ("" on failure).
 std::string DumpScreen(const SoftwareScreen& screen, const std::string& name);
-std::string DumpScreen(const HeadlessScreen& screen, const std::string& name);
+std::string DumpScreen(const SimulatedMachine& screen, const std::string& name);
 
 }  // namespace tvq

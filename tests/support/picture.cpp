@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "support/picture.h"
 
-#include "device/testing/png_dump.h"
+#include "device/png/png_file.h"
 
 namespace tvq {
 

@@ -26,11 +26,12 @@
 #include "device/graphics_screen.h"
 #include "device/machine/pointer_sprite.h"
 #include "device/machine/viewport.h"
-#include "device/testing/png_dump.h"
+#include "device/png/png_file.h"
 #include "e2e/program_in_window.h"
-#include "e2e/screen_reading.h"
+#include "e2e/window_pixels.h"
 #include "e2e/x_session.h"
 #include "support/failure_picture.h"
+#include "support/levels_picture.h"
 
 namespace tvq::e2e {
 namespace {
@@ -78,8 +79,10 @@ const std::string kShortcut =
 const std::string kUninstallKey =
     "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\telvardiquosmena";
 
-class WindowsProgram : public ::testing::Test {
+class WindowsProgram : public DrivenWindow {
 protected:
+    const XvfbServer& Server() const override { return *g_server; }
+
     void SetUp() override {
         ASSERT_NE(g_server, nullptr);
         ASSERT_TRUE(g_server->Ok()) << "Xvfb did not start";
@@ -97,53 +100,9 @@ protected:
         program_.reset();
     }
 
-    // Starts the program and waits for its start-up screen.
+    // Starts the program under Wine and waits for its start-up screen.
     void Start(const std::vector<std::string>& arguments = {}) {
-        program_ = std::make_unique<ProgramUnderTest>(
-            *g_server, TVQ_PROGRAM_PATH,
-            std::map<std::string, std::string>{{"TVQ_WINE_PROGRAM", TVQ_WINDOWS_EXE}}, arguments);
-        window_ = program_->WaitForWindow(20.0);
-        ASSERT_NE(window_, 0UL) << "no window appeared; output: " << program_->Output();
-        ASSERT_NO_FATAL_FAILURE(AwaitStartUpScreen());
-    }
-
-    void AwaitStartUpScreen() {
-        g_server->Xdotool({"windowfocus", "--sync", std::to_string(window_)});
-        // Start-up has drawn everything once the divider of the buttons, its last stroke, shows.
-        ASSERT_TRUE(WaitFor([&](const Picture& p) {
-            return At(p, 3, 3) == kBackgroundRgb && At(p, 440, 420) == kWhiteRgb;
-        })) << "the start-up screen never showed";
-    }
-
-    // Grabs the window until the condition holds or the time is up.
-    bool WaitFor(const std::function<bool(const Picture&)>& condition, double timeout_s = 5.0) {
-        return WaitUntil(
-            [&] {
-                last_ = g_server->Grab(window_);
-                return last_.width >= kScreenWidth && last_.height >= kScreenHeight &&
-                       condition(last_);
-            },
-            timeout_s);
-    }
-
-    void Keys(std::initializer_list<std::string> keys) {
-        std::vector<std::string> args = {"key", "--delay", "120"};
-        args.insert(args.end(), keys.begin(), keys.end());
-        g_server->Xdotool(args);
-    }
-
-    void MoveTo(int x, int y) {
-        const WindowPoint w = ToWindow(last_.width, last_.height, x, y);
-        g_server->Xdotool({"mousemove", "--window", std::to_string(window_), std::to_string(w.x),
-                           std::to_string(w.y)});
-    }
-
-    void Press(int x, int y, int held_ms = 300) {
-        MoveTo(x, y);
-        SleepMs(100);
-        g_server->Xdotool({"mousedown", "1"});
-        SleepMs(held_ms);
-        g_server->Xdotool({"mouseup", "1"});
+        Launch(TVQ_PROGRAM_PATH, {{"TVQ_WINE_PROGRAM", TVQ_WINDOWS_EXE}}, arguments, 20.0);
     }
 
     std::string Title() const {
@@ -157,10 +116,6 @@ protected:
     }
 
     void ExpectCleanExit() { ExpectEndsCleanly(*program_, 10.0); }
-
-    std::unique_ptr<ProgramUnderTest> program_;
-    unsigned long window_ = 0;
-    Picture last_;
 };
 
 // The golden start-up screen: its attributes and its palette (the screen's at start-up).
@@ -189,16 +144,15 @@ Golden ReadGolden() {
     return golden;
 }
 
-// The picture is the golden start-up screen at every screen pixel (sampled as At does) but
-// where the driver's arrow is drawn: nothing outside one arrow's box may differ.
-void ExpectGoldenPointerAside(const Picture& shown) {
-    const Golden golden = ReadGolden();
-    ASSERT_EQ(golden.attributes.size(), std::size_t{kScreenWidth} * kScreenHeight);
+// The picture is `expected` (640 x 480 0xRRGGBB) at every screen pixel (sampled as At does)
+// but where the driver's arrow is drawn: nothing outside one arrow's box may differ.
+void ExpectPicturePointerAside(const Picture& shown, const std::vector<std::uint32_t>& expected) {
+    ASSERT_EQ(expected.size(), std::size_t{kScreenWidth} * kScreenHeight);
     int differing = 0;
     int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
     for (int y = 0; y < kScreenHeight; ++y) {
         for (int x = 0; x < kScreenWidth; ++x) {
-            if (At(shown, x, y) == golden.rgb[golden.attributes[y * kScreenWidth + x]]) continue;
+            if (At(shown, x, y) == expected[std::size_t(y) * kScreenWidth + x]) continue;
             ++differing;
             left = std::min(left, x);
             right = std::max(right, x);
@@ -212,20 +166,21 @@ void ExpectGoldenPointerAside(const Picture& shown) {
     }
 }
 
+// The same against the golden start-up screen.
+void ExpectGoldenPointerAside(const Picture& shown) {
+    const Golden golden = ReadGolden();
+    ASSERT_EQ(golden.attributes.size(), std::size_t{kScreenWidth} * kScreenHeight);
+    std::vector<std::uint32_t> expected;
+    for (const std::uint8_t attribute : golden.attributes)
+        expected.push_back(golden.rgb[attribute & 15]);
+    ExpectPicturePointerAside(shown, expected);
+}
+
 TEST_F(WindowsProgram, StartUpPictureIsTheDesktopsGoldenPointerAside) {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_EQ(last_.width, 2 * kScreenWidth) << "1920 x 1080 holds scale 2";
     ASSERT_EQ(last_.height, 2 * kScreenHeight);
-    // Nearest neighbour: each screen pixel is a 2 x 2 square of one colour.
-    int blurred = 0;
-    for (int y = 0; y < last_.height; y += 2) {
-        for (int x = 0; x < last_.width; x += 2) {
-            const std::uint32_t c = last_.At(x, y);
-            if (last_.At(x + 1, y) != c || last_.At(x, y + 1) != c || last_.At(x + 1, y + 1) != c)
-                ++blurred;
-        }
-    }
-    EXPECT_EQ(blurred, 0) << "screen pixels not drawn as whole squares";
+    EXPECT_EQ(UnevenSquares(last_, 2), 0) << "screen pixels not drawn as whole squares";
     ExpectGoldenPointerAside(last_);
     EXPECT_EQ(Title(), "telvardiquosmena — #000000");
     // The window's icon, from the program's resources, reaches the desktop.
@@ -245,7 +200,7 @@ TEST_F(WindowsProgram, AResizedWindowShowsTheLargestWholeScaleLetterboxedAndMaps
                p.At(370, 35) == kBackgroundRgb;
     })) << "no letterboxed scale 1 after the resize";
     EXPECT_TRUE(ShowsText(last_, 28, 6, "00       00      00", kTextRgb));
-    Press(90, 221);  // green strip, level 31 under the pointer
+    Press(LevelRow(Meter::kGreen, 31));
     EXPECT_TRUE(WaitFor([&](const Picture& p) {
         return ShowsText(p, 28, 6, "00       20      00", kTextRgb);
     })) << "a press in the letterboxed picture did not land on the green level rows";
@@ -253,13 +208,7 @@ TEST_F(WindowsProgram, AResizedWindowShowsTheLargestWholeScaleLetterboxedAndMaps
 
 TEST_F(WindowsProgram, GreenUpUpShowsInBarReadoutAndTitleThenEEnds) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    Keys({"g", "Up", "Up"});
-    const std::uint32_t green2 = Rgb(MakePaletteColor(0, 2, 0));
-    EXPECT_TRUE(WaitFor([&](const Picture& p) {
-        return At(p, 120, 200) == green2 && ShowsText(p, 28, 6, "00       02      00", kTextRgb);
-    })) << "green bar or readout did not follow";
-    EXPECT_EQ(At(last_, 400, 100), green2) << "swatch shows the mix";
-    EXPECT_TRUE(ShowsText(last_, 26, 13, "GREEN", kSelectedRgb));
+    ExpectGreenUpUpShows();
     EXPECT_TRUE(TitleBecomes("telvardiquosmena — #000800")) << Title();
     Keys({"e"});
     ExpectCleanExit();
@@ -281,13 +230,7 @@ TEST_F(WindowsProgram, AltF1AndAltF9ReachTheProgramAndAltOrF10OpenNoMenu) {
 
 TEST_F(WindowsProgram, StripPressSetsALevelAndAHeldArrowRepeats) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    // Level rows of the blue strip: y = 221 is level 31 under the pointer, so 32 afterwards.
-    Press(25, 221);
-    const std::uint32_t blue32 = Rgb(MakePaletteColor(0, 0, 32));
-    EXPECT_TRUE(WaitFor([&](const Picture& p) {
-        return ShowsText(p, 28, 6, "20       00      00", kTextRgb) && At(p, 60, 300) == blue32;
-    })) << "a press on the blue level rows did not set the level";
-    EXPECT_TRUE(ShowsText(last_, 26, 5, "BLUE", kSelectedRgb));
+    ExpectBlueLevelRowPressSets32();
     // Held on the red strip's "^", the button repeats: several steps up, not one.
     Press(153, 388, 1500);
     EXPECT_TRUE(WaitFor([&](const Picture& p) { return ShownLevel(p, 23) >= 3; }))
@@ -303,12 +246,7 @@ TEST_F(WindowsProgram, ResetButtonResetsAndExitButtonEndsWithStatusZero) {
     Keys({"b", "Up", "Up", "Up"});
     EXPECT_TRUE(WaitFor(
         [&](const Picture& p) { return ShowsText(p, 28, 6, "03       00      00", kTextRgb); }));
-    Press(350, 420);  // "RESET  COLORS"
-    EXPECT_TRUE(WaitFor([&](const Picture& p) {
-        return ShowsText(p, 28, 6, "00       00      00", kTextRgb) && At(p, 60, 300) == 0u;
-    })) << "the reset button did not reset";
-    Press(500, 420);  // "EXIT TO DOS"
-    ExpectCleanExit();
+    ExpectResetThenExitEnds(10.0);
 }
 
 TEST_F(WindowsProgram, AltF4EndsWithStatusZero) {
@@ -355,6 +293,48 @@ TEST_F(WindowsProgram, CtrlCTypedAheadCopiesTheMixTheKeysBeforeItMade) {
         },
         5.0);
     EXPECT_EQ(clipboard, "#001400");
+}
+
+// Puts `text` on the X clipboard, as another program's copy does; Wine hands it to the
+// program as CF_UNICODETEXT (xclip keeps it until someone else takes the clipboard).
+void SetClipboard(const std::string& text) {
+    g_server->Run({"sh", "-c",
+                   "printf %s \"$1\" | timeout 5 xclip -selection clipboard -i >/dev/null 2>&1",
+                   "sh", text});
+}
+
+// Ctrl+V pastes the clipboard's colour at its nearest 64 levels through the program's own
+// presses: the title, the picture the keys to those levels give (green still marked), a later
+// Ctrl+C; text that is not a colour changes nothing, and nothing beeps at it.
+TEST_F(WindowsProgram, CtrlVPastesTheClipboardsColourAtItsNearestLevels) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    SetClipboard("#FF8000");
+    Keys({"g", "Up", "ctrl+v"});
+    EXPECT_TRUE(TitleBecomes("telvardiquosmena — #FF8200")) << Title();
+    const std::vector<std::uint32_t> expected = PictureOfLevels(0, 32, 63, Meter::kGreen, false);
+    // Once the last press has marked green again.
+    EXPECT_TRUE(WaitFor([&](const Picture& p) {
+        return At(p, 400, 100) == expected[std::size_t(100) * kScreenWidth + 400] &&
+               ShowsText(p, kCaptionRow, kMeterPlaces[1].captionColumn, "GREEN", kSelectedRgb) &&
+               ShowsText(p, kCaptionRow, kMeterPlaces[2].captionColumn, "RED", kTextRgb);
+    }));
+    ExpectPicturePointerAside(last_, expected);
+
+    SetClipboard("nonsense");
+    Keys({"ctrl+v"});
+    SleepMs(500);
+    EXPECT_EQ(Title(), "telvardiquosmena — #FF8200");
+    last_ = g_server->Grab(window_);
+    ExpectPicturePointerAside(last_, expected);
+    Keys({"ctrl+c"});
+    std::string clipboard;
+    WaitUntil(
+        [&] {
+            clipboard = g_server->Run({"xclip", "-o", "-selection", "clipboard"});
+            return clipboard == "#FF8200";
+        },
+        5.0);
+    EXPECT_EQ(clipboard, "#FF8200");
 }
 
 // What the installer puts in the program's folder, besides the uninstaller.
@@ -563,29 +543,14 @@ Geometry ReadGeometry(unsigned long window) {
 }
 
 // The picture in the window is the golden start-up screen when sampled at each screen pixel's
-// centre (the driver's arrow aside), and no colour but the golden's shows inside it.
+// centre (the driver's arrow aside), fitted sharply: no colour but the golden's (and the
+// arrow's white) inside it, black around it.
 void ExpectGoldenWhereFitted(const Picture& shown) {
     ExpectGoldenPointerAside(shown);
     const Golden golden = ReadGolden();
-    const PixelRect picture = FitPicture(shown.width, shown.height);
-    int foreign = 0;
-    int lit = 0;
-    for (int y = 0; y < shown.height; ++y) {
-        for (int x = 0; x < shown.width; ++x) {
-            const std::uint32_t rgb = shown.At(x, y);
-            const bool inside = x >= picture.x && y >= picture.y && x < picture.x + picture.w &&
-                                y < picture.y + picture.h;
-            if (!inside) {
-                if (rgb != 0) ++lit;
-                continue;
-            }
-            if (std::find(golden.rgb.begin(), golden.rgb.end(), rgb) == golden.rgb.end() &&
-                rgb != kWhiteRgb && rgb != 0)
-                ++foreign;
-        }
-    }
-    EXPECT_EQ(foreign, 0) << "colours blended by scaling";
-    EXPECT_EQ(lit, 0) << "not black around the picture";
+    std::vector<std::uint32_t> colours(golden.rgb.begin(), golden.rgb.end());
+    colours.push_back(kWhiteRgb);
+    ExpectSharpFit(shown, colours);
 }
 
 // A window made larger than scale 2 fits but smaller than where scale 2 fills 85 %: the
@@ -594,13 +559,12 @@ TEST_F(WindowsProgram, AResizedWindowShowsTheSharpFractionalFitAndMapsPresses) {
     ASSERT_NO_FATAL_FAILURE(Start());
     g_server->Xdotool({"windowsize", "--sync", std::to_string(window_), "1600", "860"});
     ASSERT_TRUE(WaitFor([&](const Picture& p) {
-        return p.width == 1600 && p.height == 860 && At(p, 3, 3) == kBackgroundRgb &&
-               At(p, 440, 420) == kWhiteRgb;
+        return p.width == 1600 && p.height == 860 && StartUpDrawn(p);
     })) << "no picture after the resize";
     const PixelRect picture = FitPicture(1600, 860);
     EXPECT_GE(picture.h, 860 * 85 / 100);
     ExpectGoldenWhereFitted(last_);
-    Press(90, 221);  // green strip, level 31 under the pointer
+    Press(LevelRow(Meter::kGreen, 31));
     EXPECT_TRUE(WaitFor([&](const Picture& p) {
         return ShowsText(p, 28, 6, "00       20      00", kTextRgb);
     })) << "a press in the fractional picture did not land on the green level rows";
@@ -626,13 +590,12 @@ TEST_P(WindowsFullScreen, CoversTheMonitorShowsThePictureExactAndGivesTheWindowB
         << keys.enter << " did not cover the monitor: " << ReadGeometry(window_).width << "x"
         << ReadGeometry(window_).height;
     ASSERT_TRUE(WaitFor([&](const Picture& p) {
-        return p.width == 1920 && p.height == 1080 && At(p, 3, 3) == kBackgroundRgb &&
-               At(p, 440, 420) == kWhiteRgb;
+        return p.width == 1920 && p.height == 1080 && StartUpDrawn(p);
     })) << "no picture in full screen";
-    EXPECT_EQ(WholeScaleOf(FitPicture(1920, 1080)), 2);
+    EXPECT_EQ(FitPicture(1920, 1080).w, 2 * kScreenWidth);
     ExpectGoldenWhereFitted(last_);
     Keys({"g", "Up", "Up"});
-    Press(90, 221);
+    Press(LevelRow(Meter::kGreen, 31));
     EXPECT_TRUE(WaitFor([&](const Picture& p) {
         return ShowsText(p, 28, 6, "00       20      00", kTextRgb) &&
                ShowsText(p, 26, 13, "GREEN", kSelectedRgb);

@@ -17,9 +17,9 @@ namespace tvq {
 // pixel, its keyboard, typematic, waiting and clock, on simulated time that passes only in the
 // machine's own waits and sleeps. Keys are scripted as the key events that type them and
 // handed over one at a time, as the program takes them. EndProgram throws ProgramEnded.
-class HeadlessScreen : public MachineScreen {
+class SimulatedMachine : public MachineScreen {
 public:
-    HeadlessScreen();
+    SimulatedMachine();
 
     // Script. A key is given as the key string the program reads ("g", "\0H" for Up, "\x03"
     // for Ctrl+C) and typed as a press and release of the key that gives it; a string no key

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
 // SPDX-License-Identifier: MIT
-#include "device/testing/png_dump.h"
+#include "device/png/png_file.h"
 
 #include <zlib.h>
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
 // SPDX-License-Identifier: MIT
-#include "device/testing/headless_screen.h"
+#include "device/testing/simulated_machine.h"
 
 #include <cmath>
 #include <memory>
@@ -112,13 +112,13 @@ bool KeyEventFor(std::string_view key, PcKeyEvent& event) {
     return true;
 }
 
-HeadlessScreen::HeadlessScreen() : MachineScreen(std::make_unique<SimulatedHost>()) {
+SimulatedMachine::SimulatedMachine() : MachineScreen(std::make_unique<SimulatedHost>()) {
     // One key at a time, as the program takes them, so that a long script never overflows the
     // type-ahead buffer.
     Simulated().scriptReady = [this] { return MachineScreenProbe::KeysWaiting(*this) == 0; };
 }
 
-void HeadlessScreen::QueueKey(std::string_view key) {
+void SimulatedMachine::QueueKey(std::string_view key) {
     PcKeyEvent event;
     if (!KeyEventFor(key, event)) {
         throw std::invalid_argument("no key types the key string of " + std::to_string(key.size()) +
@@ -129,20 +129,20 @@ void HeadlessScreen::QueueKey(std::string_view key) {
                         [usage](tvq::HostInput& input) { input.KeyUp(usage); }});
 }
 
-void HeadlessScreen::QueueKeys(std::initializer_list<std::string_view> keys) {
+void SimulatedMachine::QueueKeys(std::initializer_list<std::string_view> keys) {
     for (std::string_view key : keys) QueueKey(key);
 }
 
-std::size_t HeadlessScreen::PendingKeys() const {
+std::size_t SimulatedMachine::PendingKeys() const {
     return Simulated().ScriptLeft() + MachineScreenProbe::KeysWaiting(*this);
 }
 
-void HeadlessScreen::SetClock(double nowSeconds) {
+void SimulatedMachine::SetClock(double nowSeconds) {
     Simulated().wall_s = WrapToDay(nowSeconds);
     MachineScreenProbe::StartClock(*this, Simulated().wall_s);
 }
 
-double HeadlessScreen::ClockNow() {
+double SimulatedMachine::ClockNow() {
     return MachineScreenProbe::SecondsOfDay(*this, Simulated().LocalSecondsOfDay());
 }
 
