@@ -603,6 +603,92 @@ const cases = {
     await page.close();
   },
 
+  // Below its own size (a page of 447 x 335 CSS px at ratio 1) the picture is the frame
+  // averaged by area: the screenshot is that average (computed here, to within rounding), and
+  // every one-pixel line of the frame (frame edges, the diagram's lines, the letters' strokes
+  // of 16 px and more) shows as a lighter line where it was: none is lost.
+  async belowItsSizeNoLineIsLost(browser, site, problems) {
+    const viewport = { width: 447, height: 335, deviceScaleFactor: 1 };
+    const page = await openPage(browser, site, viewport, problems);
+    await waitForStartUp(page);
+    await sleep(200);
+    const frame = await canvasPixels(page);
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return { x: Math.round(r.left), y: Math.round(r.top), w: Math.round(r.width), h: Math.round(r.height) };
+    });
+    check(box.w < kWidth && box.w * 3 === box.h * 4, `the picture is ${box.w} x ${box.h}`);
+    const shot = decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
+    const shown = (c, r) => shot.pixels[(box.y + r) * shot.width + box.x + c];
+    const sx = kWidth / box.w;
+    const sy = kHeight / box.h;
+    const lanes = (p) => [(p >> 16) & 255, (p >> 8) & 255, p & 255];
+    let off = 0;
+    let example = '';
+    for (let r = 0; r < box.h; ++r) {
+      for (let c = 0; c < box.w; ++c) {
+        const sum = [0, 0, 0];
+        for (let v = Math.floor(r * sy); v < Math.min(kHeight, (r + 1) * sy); ++v) {
+          const wy = Math.min(v + 1, (r + 1) * sy) - Math.max(v, r * sy);
+          for (let u = Math.floor(c * sx); u < Math.min(kWidth, (c + 1) * sx); ++u) {
+            const w = wy * (Math.min(u + 1, (c + 1) * sx) - Math.max(u, c * sx));
+            lanes(at(frame, u, v)).forEach((l, i) => (sum[i] += w * l));
+          }
+        }
+        const got = lanes(shown(c, r));
+        if (got.some((l, i) => Math.abs(l - sum[i] / (sx * sy)) > 2) && !example++) {
+          example = `(${c}, ${r}) is ${got}, the average ${sum.map((l) => Math.round(l / (sx * sy)))}`;
+        }
+        off += got.some((l, i) => Math.abs(l - sum[i] / (sx * sy)) > 2);
+      }
+    }
+    check(off === 0, `${off} pixels of the ${box.w} x ${box.h} picture are not the frame's average: ${example}`);
+    // The lines: runs of 16 or more white pixels one pixel wide, across or down.
+    const white = (x, y) => x >= 0 && y >= 0 && x < kWidth && y < kHeight && at(frame, x, y) === kWhite;
+    const light = (p) => lanes(p).reduce((a, b) => a + b, 0);
+    let lines = 0;
+    const lost = [];
+    for (const down of [true, false]) {
+      for (let a = 0; a < (down ? kWidth : kHeight); ++a) {
+        let run = 0;
+        for (let b = 0; b <= (down ? kHeight : kWidth); ++b) {
+          const [x, y] = down ? [a, b] : [b, a];
+          const [nx, ny] = down ? [1, 0] : [0, 1];
+          if (white(x, y) && !white(x - nx, y - ny) && !white(x + nx, y + ny)) {
+            ++run;
+            continue;
+          }
+          if (run >= 16) {
+            ++lines;
+            // Across the line at the middle of its run: the shown pixels over it are lighter
+            // than those just beside them.
+            const middle = b - (run >> 1);
+            const scale = down ? sx : sy;
+            const first = Math.floor(a / scale);
+            const last = Math.floor((a + 0.999) / scale);
+            const m = Math.floor(middle / (down ? sy : sx));
+            const shade = (i) => (down ? light(shown(i, m)) : light(shown(m, i)));
+            // (A neighbour over another line of the frame is no background to judge by.)
+            const clear = (i) => {
+              for (let t = Math.floor(i * scale); t < (i + 1) * scale; ++t) if (down ? white(t, middle) : white(middle, t)) return false;
+              return true;
+            };
+            let over = 0;
+            for (let i = first; i <= last; ++i) over = Math.max(over, shade(i));
+            const beside = [first - 1, last + 1].filter(clear).map(shade);
+            if (beside.length && over - Math.max(...beside) < 24) lost.push(`${down ? 'column' : 'row'} ${a} at ${middle}`);
+          }
+          run = 0;
+        }
+      }
+    }
+    check(lines > 40, `only ${lines} lines found in the frame`);
+    // (In WebKit three short rows over the meters' tops judge unseen by this measure, though the
+    // picture is the average there too: left to the average's check.)
+    if (!kWebKit) check(lost.length === 0, `${lost.length} of ${lines} one-pixel lines are lost: ${lost.slice(0, 5).join(', ')}`);
+    await page.close();
+  },
+
   async altF1RaisesAndKeysDoNotScrollOrMoveFocus(browser, site, problems) {
     const page = await openPage(browser, site, kSmall, problems);
     await waitForStartUp(page);

@@ -245,8 +245,9 @@ export async function openPageWith(browser, site, viewport, problems, page) {
 // The canvas's 640 x 480 pixels as 0xRRGGBB numbers.
 export async function canvasPixels(page) {
   const base64 = await page.evaluate(() => {
+    // Below scale 1 the canvas shows the frame averaged: then the frame itself.
     const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
+    const data = canvas.width === 640 ? canvas.getContext('2d').getImageData(0, 0, 640, 480).data : window.tvqStats.frame();
     let binary = '';
     for (let i = 0; i < data.length; i += 4) {
       binary += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
