@@ -882,7 +882,10 @@ TerminalInput::Parse TerminalInput::ParseString(std::size_t at, std::size_t& use
     Emitter emit{out, keyReleases_};
     const char kind = pending_[at + 1];
     const std::size_t start = at + 2;
-    std::size_t i = start;
+    // A string that came in part earlier is read on from where that stopped, so a long one
+    // that arrives byte by byte costs no more than one that arrives whole.
+    std::size_t i = std::max(start, at + resumeOffset_);
+    resumeOffset_ = 0;
     std::size_t end = 0;  // of the content
     for (; i < pending_.size(); ++i) {
         const char c = pending_[i];
@@ -892,7 +895,10 @@ TerminalInput::Parse TerminalInput::ParseString(std::size_t at, std::size_t& use
             break;
         }
         if (c != kEsc) continue;
-        if (i + 1 >= pending_.size()) return Parse::kIncomplete;
+        if (i + 1 >= pending_.size()) {
+            resumeOffset_ = i - at;
+            return Parse::kIncomplete;
+        }
         if (pending_[i + 1] != '\\') {
             // Cut short by another sequence: the string is dropped, the sequence read.
             used = i - at;
@@ -909,6 +915,7 @@ TerminalInput::Parse TerminalInput::ParseString(std::size_t at, std::size_t& use
             used = i - at;
             return Parse::kDone;
         }
+        resumeOffset_ = i - at;
         return Parse::kIncomplete;
     }
     const std::string_view content = std::string_view(pending_).substr(start, end - start);
@@ -993,6 +1000,7 @@ void TerminalInput::FlushEscape(std::vector<TerminalEvent>& out) {
         }
     }
     pending_.clear();
+    resumeOffset_ = 0;
 }
 
 ScreenPoint TerminalMouseToScreen(const TerminalMouse& mouse,

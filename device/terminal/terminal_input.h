@@ -85,8 +85,10 @@ struct TerminalEvent {
 // protocol with event types, CSI code;mods:event u and the legacy forms with :event).
 //
 // A lone ESC is ambiguous until the next byte: EscapePending() says so, and the host calls
-// FlushEscape() when no byte follows within kEscapeTimeout_ms (it gives Escape, or Alt+[ /
-// Alt+O for ESC [ / ESC O). Any other incomplete sequence just waits for its end.
+// FlushEscape() when no byte follows within kEscapeTimeout_ms. It gives Escape (Alt+Escape
+// for ESC ESC), or Alt with the key of the one byte after ESC that would start a longer
+// sequence ([, O, P, ], _, ^, X: Alt+[ and Alt+Shift+O ...). Any other incomplete sequence
+// just waits for its end.
 // Bracketed paste (CSI 200~ ... CSI 201~) comes out as one kPaste event whatever it holds.
 // Replies to queries come out as kReply; every other sequence (and a malformed one) is
 // swallowed whole, never read as keys.
@@ -119,6 +121,8 @@ private:
     void SkipDropped();
 
     std::string pending_{};
+    // How far an incomplete string sequence at the start of pending_ was read.
+    std::size_t resumeOffset_ = 0;
     bool keyReleases_ = false;
     bool inPaste_ = false;
     std::string paste_{};

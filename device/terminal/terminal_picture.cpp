@@ -3,6 +3,7 @@
 #include "device/terminal/terminal_picture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace tvq {
@@ -14,6 +15,8 @@ namespace {
 // what a dozen unchanged tiles cost to send again.
 constexpr long long kMergeSlackTiles = 12;
 constexpr std::size_t kMostRegions = 32;
+// Merging pair by pair costs the cube of the count: past this many groups they become one.
+constexpr std::size_t kMostBoxesToMerge = 256;
 // Past this many pieces above the whole picture the next update starts again from z=0.
 constexpr int kKittyMostZ = 1 << 30;
 
@@ -95,6 +98,10 @@ std::vector<PixelRect> ChangedRegions(const TerminalFrame& before, const Termina
     for (int y = inside.y; y < inside.y + inside.h; ++y) {
         const std::uint32_t* a = before.pixels + static_cast<std::ptrdiff_t>(y) * before.pitch_px;
         const std::uint32_t* b = after.pixels + static_cast<std::ptrdiff_t>(y) * after.pitch_px;
+        if (std::memcmp(a + inside.x, b + inside.x,
+                        static_cast<std::size_t>(inside.w) * sizeof(std::uint32_t)) == 0) {
+            continue;  // the common case: a row that did not change at all
+        }
         const std::size_t row = static_cast<std::size_t>(y / tileHeight - ty0) * columns;
         for (int x = inside.x; x < inside.x + inside.w; ++x) {
             if (((a[x] ^ b[x]) & 0xFFFFFFu) != 0) dirty[row + (x / tileWidth - tx0)] = 1;
@@ -125,6 +132,12 @@ std::vector<PixelRect> ChangedRegions(const TerminalFrame& before, const Termina
             }
         }
         boxes.push_back(box);
+    }
+    if (boxes.size() > kMostBoxesToMerge) {
+        // Changes all over (nothing this program draws): one rectangle around them all.
+        TileBox all = boxes.front();
+        for (const TileBox& box : boxes) all = Union(all, box);
+        boxes.assign(1, all);
     }
     while (MergeCheapestPair(boxes, kMergeSlackTiles)) {
     }
@@ -266,15 +279,23 @@ std::string TerminalPicture::Update(const TerminalFrame& frame, const PixelRect&
     for (const PixelRect& piece : pieces) AppendPiece(out, frame, piece);
     for (const KittyPiece& piece : replaced) out += KittyDeleteImage(piece.id);
 
-    // Keep the frame.
-    width_ = frame.width;
-    height_ = frame.height;
-    area_ = inside;
-    previous_.resize(static_cast<std::size_t>(width_) * height_);
-    for (int y = 0; y < height_; ++y) {
-        const std::uint32_t* row = frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.pitch_px;
-        std::uint32_t* kept = previous_.data() + static_cast<std::ptrdiff_t>(y) * width_;
-        for (int x = 0; x < width_; ++x) kept[x] = row[x] & 0xFFFFFFu;
+    // Keep the frame: all of it after a whole update, else only the pieces (every changed
+    // pixel is in one of them).
+    const auto keep = [&](const PixelRect& r) {
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            std::memcpy(previous_.data() + static_cast<std::ptrdiff_t>(y) * width_ + r.x,
+                        frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.pitch_px + r.x,
+                        static_cast<std::size_t>(r.w) * sizeof(std::uint32_t));
+        }
+    };
+    if (whole) {
+        width_ = frame.width;
+        height_ = frame.height;
+        area_ = inside;
+        previous_.resize(static_cast<std::size_t>(width_) * height_);
+        keep({0, 0, width_, height_});
+    } else {
+        for (const PixelRect& piece : pieces) keep(piece);
     }
     valid_ = true;
     last_.whole = whole;

@@ -18,17 +18,20 @@ namespace tvq {
 // escape sequences that bring the terminal's picture up to it, sending only what changed.
 // Pure: it keeps the last frame and writes nothing itself.
 //
-// The host's frame is the terminal's whole pixel area (its text area in pixels: CSI 14 t or
-// TIOCGWINSZ), text cell (0, 0) at pixel (0, 0), cells `cellWidth_px` x `cellHeight_px`.
+// The host's frame is the terminal's pixel area (its text area in pixels: CSI 14 t or
+// TIOCGWINSZ; for sixel less its last row, PictureFrameHeight), text cell (0, 0) at pixel
+// (0, 0), cells `cellWidth_px` x `cellHeight_px`.
 // Every piece starts with its cursor position (CSI row;col H); a sixel piece starts at a cell's
 // corner, a kitty piece anywhere (its cell and the X=/Y= offset in it). Where the cursor ends
 // up is not said: the host hides it and positions it itself before anything else it writes.
 //
 // Sixel: a sixel picture that reaches the terminal's last text row scrolls the whole screen
-// up a row (xterm does, whatever DECSET 8452 says; DECSET 80 would stop that but put every
-// picture at the screen's top-left instead). So the host's frame for sixel leaves out the last
-// row: SixelFrameHeight. The pictures are drawn with the terminal's sixel scrolling on (its
-// default, DECSET 80 off), which places each at the cursor.
+// up a row (xterm 379 does, with DECSET 8452 or without; DECSET 80 would stop that but puts
+// every picture at the screen's top-left instead). So the host's frame for sixel leaves out
+// the last row (PictureFrameHeight). The pictures are drawn with the terminal's sixel
+// scrolling on (its default, DECSET 80 off), which places each at the cursor. Each picture
+// defines its colour registers from 0, for terminals that give every picture registers of
+// its own (xterm's default, DECSET 1070).
 //
 // Kitty: each piece is an image of its own (ids from 1 up, each above the earlier ones), an
 // image that a later piece covers whole is deleted, and once more than kKittyMostPieces are
@@ -89,7 +92,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     PixelRect area_{};
-    std::vector<std::uint32_t> previous_;  // the last frame, width_ x height_, 0xRRGGBB
+    std::vector<std::uint32_t> previous_;  // the last frame, width_ x height_
     std::vector<KittyPiece> kittyPieces_;
     std::uint32_t kittyNextId_ = 1;
     int kittyNextZ_ = 0;

@@ -13,6 +13,7 @@
   // The line's optional controls, decided before the first layout.
   if (document.fullscreenEnabled) root.classList.add('can-full');
   if (navigator.clipboard && navigator.clipboard.writeText) root.classList.add('can-copy');
+  if (navigator.clipboard && navigator.clipboard.readText) root.classList.add('can-paste');
   var ready = (window.tvqReady = new Promise(function (resolve) {
     document.addEventListener('DOMContentLoaded', resolve);
   }));

@@ -14,6 +14,7 @@ enum class WebEvent : int {
     kPointer = 3,    // x, y (screen pixels, the page maps them), buttons
     kFocusLost = 4,  // the page lost the keyboard or was hidden: nothing may stay held
     kArrow = 5,      // shown (0 after a touch, 1 after a mouse move): the driver's arrow drawn
+    kPaste = 6,      // key: the text pasted (Ctrl+V, the browser's menu, "Paste")
 };
 
 enum WebKeyFlag : int {

@@ -73,6 +73,9 @@ EM_JS(void, tvq_web_show_reading, (const char* mix, int blue, int green, int red
     });
 });
 EM_JS(void, tvq_web_copy, (const char* text), { Module.tvq.copy(UTF8ToString(text)); });
+// What a paste set, "#RRGGBB" as pasted and as set; "" and "" for text that is not a colour.
+EM_JS(void, tvq_web_pasted, (const char* pasted, const char* shown),
+      { Module.tvq.pasted(UTF8ToString(pasted), UTF8ToString(shown)); });
 EM_JS(void, tvq_web_end, (int status), { Module.tvq.end(status); });
 EM_JS(double, tvq_web_local_seconds_of_day, (), {
     var d = new Date();
@@ -98,6 +101,7 @@ constexpr PageNumber kPageNumbers[] = {
     {"pointer", static_cast<int>(WebEvent::kPointer)},
     {"focusLost", static_cast<int>(WebEvent::kFocusLost)},
     {"arrow", static_cast<int>(WebEvent::kArrow)},
+    {"paste", static_cast<int>(WebEvent::kPaste)},
     {"shift", kWebShift},
     {"ctrl", kWebCtrl},
     {"leftAlt", kWebLeftAlt},
@@ -136,7 +140,8 @@ void WebHost::PumpEvents(HostInput& input) {
     for (;;) {
         std::array<int, 4> n{};
         std::array<char, 32> code{};
-        std::array<char, 32> key{};
+        // A key's name, or a pasted text (the page sends none longer: no colour is).
+        std::array<char, 256> key{};
         const auto kind = static_cast<WebEvent>(
             tvq_web_next_event(n.data(), code.data(), static_cast<int>(code.size()), key.data(),
                                static_cast<int>(key.size())));
@@ -176,6 +181,11 @@ void WebHost::PumpEvents(HostInput& input) {
             case WebEvent::kArrow:
                 input.ArrowShown(n[0] != 0);
                 break;
+            case WebEvent::kPaste: {
+                const PasteResult result = input.Paste(key.data());
+                tvq_web_pasted(result.pasted.c_str(), result.shown.c_str());
+                break;
+            }
             default:
                 break;
         }

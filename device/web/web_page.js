@@ -375,7 +375,7 @@ function tvqPage() {
     var label = levelWords(reading) + ' \u2014 ' + mix + (reading.marked ? '; ' + reading.marked + ' selected' : '');
     if (canvas.getAttribute('aria-label') === label) return;
     canvas.setAttribute('aria-label', label);
-    hex.textContent = mix;
+    hex.textContent = note || mix;
     swatch.style.background = mix;
     if (!sayTimer) {
       sayTimer = setTimeout(function () {
@@ -413,6 +413,22 @@ function tvqPage() {
   }
   copy.addEventListener('click', function () {
     copyText(mix);
+  });
+  // A paste (Ctrl+V, the browser's menu, or "Paste" where the page may read the clipboard)
+  // goes to the core, which sets the colour by the program's own presses; what it made of the
+  // text shows in the line for a few seconds (pasted).
+  var note = '';
+  var noteTimer = 0;
+  function pasteText(text) {
+    push({ type: K.paste, n: [], code: '', key: text.length > 200 ? '' : text });
+  }
+  document.addEventListener('paste', function (e) {
+    if (ended || !e.clipboardData) return;
+    e.preventDefault();
+    pasteText(e.clipboardData.getData('text/plain'));
+  });
+  $('paste').addEventListener('click', function () {
+    navigator.clipboard.readText().then(pasteText, warn);
   });
   var full = $('full');
   function toggleFullScreen() {
@@ -531,6 +547,16 @@ function tvqPage() {
       describe(reading);
     },
     copy: copyText,
+    pasted: function (from, to) {
+      note = !from ? 'not a colour' : from !== to ? 'pasted ' + from + ' \u2192 ' + to : '';
+      if (note) say.textContent = spoken = note;
+      hex.textContent = note || mix;
+      clearTimeout(noteTimer);
+      noteTimer = setTimeout(function () {
+        note = '';
+        hex.textContent = mix;
+      }, 3000);
+    },
     // The program has ended: the screen goes back to black, one line offers a new start.
     end: function (status) {
       ended = true;

@@ -243,6 +243,21 @@ TEST_F(PasteTest, TheUsersButtonsAreNeitherLostNorDoubled) {
     }
 }
 
+// A paste while one plays replaces it: its levels from the first press again, and the
+// selection from before the first.
+TEST_F(PasteTest, APasteWhileOnePlaysReplacesIt) {
+    Keys({"B"});
+    Simulated().Script({PasteOf("#FF8000")});
+    Simulated().At(Simulated().now_ms + 150, PasteOf("#123456"));
+    Settle();
+    for (int pass = 0; pass < 20; ++pass) program.MainLoopPass();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1].shown, "#103555");
+    EXPECT_EQ(Levels(), (std::array<int, kMeterCount>{21, 13, 4}));
+    EXPECT_EQ(screen.ReadingNow().marked, Meter::kBlue);
+    EXPECT_EQ(screen.BeepCount(), 0);
+}
+
 // With no mouse the program takes no presses: the paste is given up and the keys still come.
 TEST(PasteWithoutMouseTest, GivesUpAndKeepsTheKeys) {
     SimulatedMachine screen;

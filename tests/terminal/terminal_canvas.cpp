@@ -132,7 +132,8 @@ bool TerminalCanvas::Sixel(std::string_view parameters, std::string_view data) {
     const int top = cursorRow_ * cellHeight_;
     int rasterW = -1;
     int rasterH = -1;
-    std::map<int, std::uint32_t> registers;
+    // The colour of each register, kUnpainted until defined.
+    std::vector<std::uint32_t> registers(kSixelMaxRegisters, kUnpainted);
     int colour = -1;
     int x = 0;
     int band = 0;
@@ -148,8 +149,10 @@ bool TerminalCanvas::Sixel(std::string_view parameters, std::string_view data) {
         return any ? v : -1;
     };
     const auto paint = [&](int bits, int count) {
-        if (colour < 0 || registers.count(colour) == 0)
+        if (colour < 0 || registers[static_cast<std::size_t>(colour)] == kUnpainted) {
             return Fail("sixel uses an undefined register");
+        }
+        const std::uint32_t rgb = registers[static_cast<std::size_t>(colour)];
         for (int k = 0; k < count; ++k, ++x) {
             for (int r = 0; r < 6; ++r) {
                 if ((bits & (1 << r)) == 0) continue;
@@ -160,7 +163,7 @@ bool TerminalCanvas::Sixel(std::string_view parameters, std::string_view data) {
                 const int cx = left + x;
                 const int cy = top + py;
                 if (cx >= width_ || cy >= height_) return Fail("sixel paints beyond the area");
-                sixel_[static_cast<std::size_t>(cy) * width_ + cx] = registers[colour];
+                sixel_[static_cast<std::size_t>(cy) * width_ + cx] = rgb;
             }
         }
         return true;
@@ -188,12 +191,14 @@ bool TerminalCanvas::Sixel(std::string_view parameters, std::string_view data) {
                 ++i;
                 v.push_back(number());
             }
+            if (v[0] < 0 || v[0] >= kSixelMaxRegisters) return Fail("sixel register out of range");
             if (v.size() == 5) {
                 if (v[1] != 2) return Fail("sixel colour not RGB");
                 if (v[2] > 100 || v[3] > 100 || v[4] > 100) return Fail("sixel percentage > 100");
-                registers[v[0]] = (static_cast<std::uint32_t>(SixelPercentTo8(v[2])) << 16) |
-                                  (static_cast<std::uint32_t>(SixelPercentTo8(v[3])) << 8) |
-                                  static_cast<std::uint32_t>(SixelPercentTo8(v[4]));
+                registers[static_cast<std::size_t>(v[0])] =
+                    (static_cast<std::uint32_t>(SixelPercentTo8(v[2])) << 16) |
+                    (static_cast<std::uint32_t>(SixelPercentTo8(v[3])) << 8) |
+                    static_cast<std::uint32_t>(SixelPercentTo8(v[4]));
             } else if (v.size() != 1) {
                 return Fail("sixel colour with a wrong count of numbers");
             }

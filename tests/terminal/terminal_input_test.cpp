@@ -372,6 +372,23 @@ TEST(TerminalInputTest, AnOverLongStringIsDroppedToItsEnd) {
     EXPECT_EQ(Describe(events), Key(kG, 0, "g"));
 }
 
+// A long string that comes a byte at a time is read on from where it stopped, not again from
+// its start (which would take minutes here).
+TEST(TerminalInputTest, ALongReplyByteByByteIsReadOnce) {
+    std::string reply = "\x1b]52;c;";
+    reply += std::string(60000, 'A');
+    reply += "\x1b";
+    TerminalInput input;
+    std::vector<TerminalEvent> events;
+    for (const char c : reply) input.Feed(std::string_view(&c, 1), events);
+    EXPECT_TRUE(events.empty());
+    input.Feed("\\", events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].reply.kind, TerminalReply::Kind::kOsc);
+    EXPECT_EQ(events[0].reply.values, std::vector<int>{52});
+    EXPECT_EQ(events[0].reply.text.size(), 60002u);
+}
+
 // Random bytes never crash the parser nor hold it: after them, the ends of every kind of
 // sequence and a key read as that key.
 TEST(TerminalInputTest, RandomBytesNeverStopTheKeysAfterThem) {

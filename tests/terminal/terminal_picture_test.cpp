@@ -83,12 +83,16 @@ HostFrame Draw(const std::vector<std::uint32_t>& screen, const Terminal& termina
 }
 
 std::uint32_t AsSixelShowsIt(std::uint32_t argb) {
-    const auto channel = [&](int shift) {
-        return static_cast<std::uint32_t>(
-                   SixelPercentTo8(SixelPercent(static_cast<int>((argb >> shift) & 0xFF))))
-               << shift;
-    };
-    return channel(16) | channel(8) | channel(0);
+    static const std::vector<std::uint32_t> shown = [] {
+        std::vector<std::uint32_t> table(256);
+        for (int v = 0; v < 256; ++v) {
+            table[static_cast<std::size_t>(v)] =
+                static_cast<std::uint32_t>(SixelPercentTo8(SixelPercent(v)));
+        }
+        return table;
+    }();
+    return (shown[(argb >> 16) & 0xFF] << 16) | (shown[(argb >> 8) & 0xFF] << 8) |
+           shown[argb & 0xFF];
 }
 
 // The canvas shows the frame inside its place (as sixel colours show it, for sixel), and
@@ -420,22 +424,47 @@ TEST(ChangedRegionsTest, ChangedTilesBecomeAFewRectangles) {
     }
 }
 
+TEST(ChangedRegionsTest, ChangesAllOverBecomeOneRectangleAtOnce) {
+    const HostFrame before = Synthetic(1920, 1088, [](int, int) { return 0u; });
+    HostFrame after = before;
+    // One pixel in every other tile, as a checkerboard: 8,000 groups.
+    for (int ty = 0; ty < 1088 / 16; ++ty) {
+        for (int tx = (ty % 2); tx < 1920 / 8; tx += 2) {
+            after.pixels[static_cast<std::size_t>(ty * 16 + 3) * 1920 + tx * 8 + 1] = 1;
+        }
+    }
+    const std::vector<PixelRect> regions =
+        ChangedRegions(before.View(), after.View(), after.place, 8, 16, true);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].x, 0);
+    EXPECT_EQ(regions[0].y, 0);
+    EXPECT_EQ(regions[0].w, 1920 - 8 + 2);
+    EXPECT_EQ(regions[0].h, 1088 - 16 + 4);
+}
+
 // The bytes the terminal host writes for the start-up picture and for each step after it, as
 // docs/performance.md gives them: run this test alone to read them.
 TEST(TerminalPictureBytesTest, StartUpAndEachUpStep) {
-    for (const TerminalGraphics graphics : {TerminalGraphics::kSixel, TerminalGraphics::kKitty}) {
+    struct Encoding {
+        const char* name;
+        TerminalGraphics graphics;
+        bool compress;
+    };
+    for (const Encoding& encoding : {Encoding{"sixel", TerminalGraphics::kSixel, false},
+                                     Encoding{"kitty (o=z)", TerminalGraphics::kKitty, true},
+                                     Encoding{"kitty (raw)", TerminalGraphics::kKitty, false}}) {
         for (const int scale : {1, 2}) {
             Machine machine;
             const Terminal terminal{"", 640 * scale, 480 * scale, 8, 16};
             TerminalPictureOptions options;
-            options.graphics = graphics;
+            options.graphics = encoding.graphics;
+            options.kittyCompress = encoding.compress;
+            if (encoding.compress && !KittyCompressionAvailable()) continue;
             TerminalPicture picture(options);
             HostFrame frame = Draw(machine.Frame(), terminal);
-            std::string line =
-                std::string(graphics == TerminalGraphics::kSixel ? "sixel" : "kitty") +
-                (options.kittyCompress && graphics == TerminalGraphics::kKitty ? " (o=z)" : "") +
-                " scale " + std::to_string(scale) + ": start-up " +
-                std::to_string(picture.Update(frame.View(), frame.place).size());
+            std::string line = std::string(encoding.name) + " scale " + std::to_string(scale) +
+                               ": start-up " +
+                               std::to_string(picture.Update(frame.View(), frame.place).size());
             for (const std::string& key : {std::string("g"), kUp, kUp, kUp}) {
                 machine.Type(key);
                 frame = Draw(machine.Frame(), terminal);

@@ -489,6 +489,70 @@ const cases = {
     await page.close();
   },
 
+  // A paste (the page's paste event, as Ctrl+V or the browser's menu sends it, no permission
+  // asked) sets the colour at its nearest 64 levels by the program's own presses: the line
+  // says what it set, the title and the picture follow, green stays selected; text that is
+  // not a colour changes nothing and the line says so. On touch, "Paste" reads the clipboard
+  // where the browser lets the page (Chromium here).
+  async pasteSetsTheNearestColourAndSaysSo(browser, site, problems) {
+    const page = await openPage(browser, site, kSmall, problems);
+    await waitForStartUp(page);
+    await page.keyboard.press('g', { delay: 50 });
+    await sleep(120);
+    await page.keyboard.press('ArrowUp', { delay: 50 });
+    await sleep(150);
+    // Firefox gives a constructed ClipboardEvent an empty clipboardData of its own: the data
+    // is set on the event as a paste's would be.
+    const paste = (text) =>
+      page.evaluate((t) => {
+        const data = new DataTransfer();
+        data.setData('text/plain', t);
+        const event = new ClipboardEvent('paste', { bubbles: true, cancelable: true });
+        Object.defineProperty(event, 'clipboardData', { value: data });
+        document.getElementById('screen').dispatchEvent(event);
+      }, text);
+    const line = () => page.evaluate(() => document.getElementById('hex').textContent);
+    const levels = (p, blue, green, red) =>
+      shownLevel(p, kBlueColumn) === blue && shownLevel(p, kGreenColumn) === green && shownLevel(p, kRedColumn) === red;
+    await paste('rgb(255, 128, 0)');
+    const orange = rgb6(63, 32, 0);
+    const pixels = await waitFor(
+      page,
+      (p) => at(p, 400, 100) === orange && levels(p, 0, 32, 63) && showsText(p, 26, 13, 'GREEN', kSelected) && showsText(p, 26, 22, 'RED', kText),
+    );
+    check(pixels !== null, 'the paste did not set the levels 0, 32, 63 with green selected');
+    if (pixels) {
+      check(at(pixels, 60, 200) === rgb6(0, 0, 0) && at(pixels, 120, 200) === rgb6(0, 32, 0) && at(pixels, 180, 200) === rgb6(63, 0, 0), 'the bars');
+    }
+    const said = await line();
+    check(said === 'pasted #FF8000 \u2192 #FF8200', `after the paste the line says "${said}"`);
+    const title = await page.title();
+    check(title === 'telvardiquosmena \u2014 #FF8200', `title "${title}"`);
+    await paste('nonsense');
+    await sleep(300);
+    const refused = await line();
+    check(refused === 'not a colour', `after nonsense the line says "${refused}"`);
+    const after = await canvasPixels(page);
+    check(pixels !== null && after.every((v, i) => v === pixels[i]), 'nonsense changed the picture');
+    check((await page.title()) === title, 'nonsense changed the title');
+    await sleep(3000);
+    const back = await line();
+    check(back === '#FF8200', `a few seconds later the line says "${back}"`);
+    if (kChromium) {
+      await browser.defaultBrowserContext().overridePermissions(site.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+      await page.evaluate(() => navigator.clipboard.writeText('#123456'));
+      await firstTouch(page);
+      const button = await page.$('#paste');
+      check(button && (await button.isVisible()), '"Paste" is not shown on touch');
+      if (button) await button.tap();
+      const tapped = await waitFor(page, (p) => at(p, 400, 100) === rgb6(4, 13, 21) && showsText(p, 26, 13, 'GREEN', kSelected));
+      check(tapped !== null, '"Paste" did not set #123456');
+      const words = await line();
+      check(words === 'pasted #123456 \u2192 #103555', `after "Paste" the line says "${words}"`);
+    }
+    await page.close();
+  },
+
   async heldUpStepsAboutTenTimesASecondAndStops(browser, site, problems) {
     const page = await openPage(browser, site, kSmall, problems);
     await waitForStartUp(page);
