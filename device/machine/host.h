@@ -9,6 +9,7 @@
 #include "device/machine/color_paste.h"
 #include "device/machine/never.h"
 #include "device/machine/pc_keys.h"
+#include "device/machine/pixel_order.h"
 #include "device/machine/screen_reading.h"
 
 namespace tvq {
@@ -105,6 +106,12 @@ public:
     // Shows a 640 x 480 frame of 0xAARRGGBB pixels (palette applied, pointer drawn), scaled
     // by the host. Called only after Open succeeded, paced by the machine.
     virtual void Present(const std::uint32_t* argb) = 0;
+    // The order of Present's pixels: a host that shows another order (a canvas's bytes) gets
+    // its frame in that order from the conversion through the palette, with no pass of its own.
+    virtual PixelOrder FramePixelOrder() const { return PixelOrder::kArgb; }
+    // Whether the picture shows black until the first present (the page shows its canvas only
+    // from then on): the graphics mode's black frame is then not presented.
+    virtual bool BlackUntilFirstPresent() const { return false; }
     // Shortest time between two presents: one frame of the display.
     virtual int FrameInterval_ms() const = 0;
 

@@ -37,13 +37,20 @@ void MachineScreen::SetGraphicsMode() {
             Exit(1);
         }
         open_ = true;
+        pixelOrder_ = host_->FramePixelOrder();
         shown_ = ScreenReading{};
         title_ = WindowTitle(shown_);
         host_->SetTitle(title_);
         host_->ShowReading(shown_);
         pacer_.SetFrameInterval_ms(host_->FrameInterval_ms());
         if (hideCursor_) host_->HideCursor();
-        PresentNow();
+        // The mode's black frame; a host whose picture is black until its first present only
+        // counts it as shown, so that the start-up's drawing is held back as after a present.
+        if (host_->BlackUntilFirstPresent()) {
+            pacer_.Presented(Current(), host_->Now_ms());
+        } else {
+            PresentNow();
+        }
         blankShown_ = true;
     }
     Serve(MachineCall::kWork);
@@ -215,7 +222,10 @@ void MachineScreen::PresentIfDue(std::uint64_t now_ms) {
 }
 
 void MachineScreen::Render() {
-    screen_.ConvertToArgb(frame_.data(), kScreenWidth);
+    screen_.ConvertToArgb(frame_.data(), kScreenWidth, pixelOrder_);
+    // The arrow's black and white are the same words in either order.
+    static_assert(ArgbToAbgr(kPointerOutlineArgb) == kPointerOutlineArgb &&
+                  ArgbToAbgr(kPointerFillArgb) == kPointerFillArgb);
     if (overlay_.visible && arrowShown_ && !pointerOutside_) {
         CompositePointer(frame_.data(), kScreenWidth, kScreenHeight, kScreenWidth, overlay_.x,
                          overlay_.y);

@@ -112,7 +112,8 @@ public:
     // For tools and benchmarks.
     // Converts, overlays and presents now, whatever changed and however recently.
     void PresentNow();
-    // The last frame presented: 640 x 480 ARGB after palette conversion and pointer overlay.
+    // The last frame presented: 640 x 480 pixels after palette conversion and pointer overlay,
+    // in the host's FramePixelOrder (ARGB unless the host asks for another).
     const std::vector<std::uint32_t>& LastPresentedFrame() const { return frame_; }
     const SoftwareScreen& Screen() const { return screen_; }
     SoftwareScreen& Screen() { return screen_; }
@@ -184,6 +185,7 @@ private:
     std::uint64_t pumpNow_ms_ = 0;
     std::uint64_t hostDue_ms_ = kNever_ms;
     bool open_ = false;
+    PixelOrder pixelOrder_ = PixelOrder::kArgb;  // the host's, once open
     bool hideCursor_ = false;
     bool mixProgrammed_ = false;  // ATTR_MIX programmed since the mode was set
     bool blankShown_ = false;     // the mode's black frame is the last presented

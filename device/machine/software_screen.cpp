@@ -248,14 +248,18 @@ void SoftwareScreen::BorderFill(int x, int y, int paintAttribute, int borderAttr
     const std::uint8_t paint = Attr(paintAttribute);
     if (pixels_[static_cast<std::size_t>(y * kScreenWidth + x)] == border) return;
 
-    // The region is decided on a separate mask, not on the pixels being painted, so the fill
-    // ends whatever the paint is (even the seed's own attribute or the border's).
-    fillRegion_.resize(pixels_.size());
-    for (std::size_t i = 0; i < pixels_.size(); ++i) {
-        fillRegion_[i] = pixels_[i] != border ? 1 : 0;
+    // The region is what was not the border when the fill began and is not painted by this
+    // fill yet, so the fill ends whatever the paint is (even the seed's own attribute or the
+    // border's): a pixel this fill painted is its own, whatever it shows now.
+    if (fillPainted_.empty()) fillPainted_.resize(pixels_.size());
+    if (++fillNumber_ == 0) {
+        std::fill(fillPainted_.begin(), fillPainted_.end(), std::uint8_t{0});
+        fillNumber_ = 1;
     }
-    std::uint8_t* region = fillRegion_.data();
+    const std::uint8_t number = fillNumber_;
+    std::uint8_t* painted = fillPainted_.data();
     std::uint8_t* pixels = pixels_.data();
+    const auto open = [&](int i) { return painted[i] != number && pixels[i] != border; };
 
     // Scanline fill: paint a whole horizontal run, then queue one seed for each run of
     // unpainted region pixels directly above and below it.
@@ -265,31 +269,35 @@ void SoftwareScreen::BorderFill(int x, int y, int paintAttribute, int borderAttr
         const FillSeed seed = fillStack_.back();
         fillStack_.pop_back();
         const int row = seed.y * kScreenWidth;
-        if (region[row + seed.x] == 0) continue;
+        if (!open(row + seed.x)) continue;
         int left = seed.x;
-        while (left > 0 && region[row + left - 1] != 0) --left;
+        while (left > 0 && open(row + left - 1)) --left;
         int right = seed.x;
-        while (right < kScreenWidth - 1 && region[row + right + 1] != 0) ++right;
-        std::memset(region + row + left, 0, static_cast<std::size_t>(right - left + 1));
+        while (right < kScreenWidth - 1 && open(row + right + 1)) ++right;
+        std::memset(painted + row + left, number, static_cast<std::size_t>(right - left + 1));
         std::memset(pixels + row + left, paint, static_cast<std::size_t>(right - left + 1));
         for (int ny : {seed.y - 1, seed.y + 1}) {
             if (ny < 0 || ny >= kScreenHeight) continue;
-            const std::uint8_t* next = region + ny * kScreenWidth;
+            const int next = ny * kScreenWidth;
             bool inRun = false;
             for (int i = left; i <= right; ++i) {
-                const bool open = next[i] != 0;
-                if (open && !inRun) fillStack_.push_back({i, ny});
-                inRun = open;
+                const bool isOpen = open(next + i);
+                if (isOpen && !inRun) fillStack_.push_back({i, ny});
+                inRun = isOpen;
             }
         }
     }
     ++pixelGeneration_;
 }
 
-void SoftwareScreen::ConvertToArgb(std::uint32_t* destination, int pitchPixels) const {
+void SoftwareScreen::ConvertToArgb(std::uint32_t* destination, int pitchPixels,
+                                   PixelOrder order) const {
     if (destination == nullptr || pitchPixels < kScreenWidth) return;
     std::array<std::uint32_t, kAttributeCount> argb{};
-    for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = PaletteColorToArgb(palette_[i]);
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        argb[i] = PaletteColorToArgb(palette_[i]);
+        if (order == PixelOrder::kAbgr) argb[i] = ArgbToAbgr(argb[i]);
+    }
     const std::uint8_t* in = pixels_.data();
     for (int y = 0; y < kScreenHeight; ++y) {
         std::uint32_t* out = destination + static_cast<std::ptrdiff_t>(y) * pitchPixels;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device/graphics_screen.h"
+#include "device/machine/pixel_order.h"
 
 namespace tvq {
 
@@ -53,9 +54,10 @@ public:
     std::uint64_t PixelGeneration() const { return pixelGeneration_; }
     std::uint64_t PaletteGeneration() const { return paletteGeneration_; }
 
-    // Converts the whole screen to 0xAARRGGBB through the current palette. `pitchPixels` is
-    // the destination's row length in pixels.
-    void ConvertToArgb(std::uint32_t* destination, int pitchPixels) const;
+    // Converts the whole screen to 0xAARRGGBB (or, with PixelOrder::kAbgr, 0xAABBGGRR)
+    // through the current palette. `pitchPixels` is the destination's row length in pixels.
+    void ConvertToArgb(std::uint32_t* destination, int pitchPixels,
+                       PixelOrder order = PixelOrder::kArgb) const;
 
 private:
     std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_{};
@@ -69,7 +71,10 @@ private:
         int x = 0;
         int y = 0;
     };
-    std::vector<std::uint8_t> fillRegion_{};  // 1 = not border and not yet painted
+    // The number of the fill that painted each pixel: a fill stops at its own pixels without
+    // a mask of the whole screen made first (15 fills draw the start-up's colour diagram).
+    std::vector<std::uint8_t> fillPainted_{};
+    std::uint8_t fillNumber_ = 0;
     std::vector<FillSeed> fillStack_{};
 };
 

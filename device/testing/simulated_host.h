@@ -78,6 +78,8 @@ public:
         presentTimes.push_back(now_ms);
         lastTopLeft = argb[0];
     }
+    PixelOrder FramePixelOrder() const override { return pixelOrder; }
+    bool BlackUntilFirstPresent() const override { return blackUntilFirstPresent; }
     int FrameInterval_ms() const override { return 16; }
     void Beep() override {
         ++beeps;
@@ -110,6 +112,8 @@ public:
     // test moves it.
     double wall_s = 0.0;
     int idleWaitLimit_ms = 16;
+    PixelOrder pixelOrder = PixelOrder::kArgb;  // what FramePixelOrder answers
+    bool blackUntilFirstPresent = false;        // what BlackUntilFirstPresent answers
     std::function<void(std::uint64_t elapsed_ms)> onTimePassed{};
     std::function<bool()> scriptReady{};
 

@@ -212,15 +212,10 @@ double WebHost::LocalSecondsOfDay() {
     return tvq_web_local_seconds_of_day();
 }
 
-void WebHost::Present(const std::uint32_t* argb) {
-    // 0xAARRGGBB to the canvas's bytes R, G, B, A (a little-endian 0xAABBGGRR).
-    const std::size_t count = rgba_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t p = argb[i];
-        rgba_[i] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
-    }
-    g_frame = rgba_.data();
-    tvq_web_present(rgba_.data());
+void WebHost::Present(const std::uint32_t* abgr) {
+    // Already the canvas's bytes R, G, B, A (FramePixelOrder): the page shows them as they are.
+    g_frame = abgr;
+    tvq_web_present(abgr);
 }
 
 void WebHost::Beep() {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "device/graphics_screen.h"
 #include "device/machine/host.h"
@@ -30,7 +29,11 @@ public:
     void Sleep(int duration_ms) override;
     std::uint64_t Now_ms() override;
     double LocalSecondsOfDay() override;
-    void Present(const std::uint32_t* argb) override;
+    // The frame comes as the canvas's bytes (0xAABBGGRR words), ready for its ImageData.
+    PixelOrder FramePixelOrder() const override { return PixelOrder::kAbgr; }
+    void Present(const std::uint32_t* abgr) override;
+    // The canvas is hidden on the black stage until the first present (web_page.js).
+    bool BlackUntilFirstPresent() const override { return true; }
     int FrameInterval_ms() const override { return kFrameInterval_ms; }
     void Beep() override;
     std::uint64_t Tick(std::uint64_t) override { return kNever_ms; }
@@ -50,8 +53,6 @@ private:
 
     int buttons_ = 0;
     std::uint64_t sliceStart_ms_ = 0;  // when the program last gave the browser its turn
-    std::vector<std::uint32_t> rgba_ =
-        std::vector<std::uint32_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
 };
 
 }  // namespace tvq

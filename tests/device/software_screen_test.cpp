@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -117,6 +120,30 @@ TEST(SoftwareScreenPalette, ConvertsEveryAttributeThroughTheCurrentPaletteIntoPi
     EXPECT_EQ(argb[15 * 40], 0xFFFFFFFFu);
     EXPECT_EQ(argb[1 * 40], 0xFF0000AAu);
     EXPECT_EQ(argb[6 * 40], 0xFFAA5500u);  // brown, not dark yellow
+}
+
+// The page's order: the same frame with red and blue swapped in every word, which on a
+// little-endian machine is the bytes R, G, B, A of a canvas.
+TEST(SoftwareScreenPalette, ConvertsIntoTheCanvasByteOrderOnRequest) {
+    SoftwareScreen screen;
+    for (int a = 0; a < 16; ++a) screen.FillBox(a * 40, 0, a * 40 + 39, 479, a);
+    screen.SetPaletteEntry(5, MakePaletteColor(63, 0, 21));
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    std::vector<std::uint32_t> abgr(argb.size());
+    screen.ConvertToArgb(argb.data(), kScreenWidth);
+    screen.ConvertToArgb(abgr.data(), kScreenWidth, PixelOrder::kAbgr);
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        ASSERT_EQ(abgr[i], ArgbToAbgr(argb[i])) << i;
+    }
+    EXPECT_EQ(abgr[5 * 40], 0xFF5500FFu);
+    std::uint8_t bytes[4] = {};
+    std::memcpy(bytes, &abgr[5 * 40], sizeof bytes);
+    if constexpr (std::endian::native == std::endian::little) {
+        EXPECT_EQ(bytes[0], 0xFF);  // R
+        EXPECT_EQ(bytes[1], 0x00);  // G
+        EXPECT_EQ(bytes[2], 0x55);  // B
+        EXPECT_EQ(bytes[3], 0xFF);  // A
+    }
 }
 
 TEST(SoftwareScreenPalette, PaletteEntriesKeepSixBitsAndAttributesFourBits) {
@@ -470,6 +497,31 @@ TEST(SoftwareScreenBorderFill, MatchesAReferenceFloodFillOnRandomMazes) {
         const auto expected = ReferenceFill(screen, seedX, seedY, paint, 15);
         screen.BorderFill(seedX, seedY, paint, 15);
         ASSERT_EQ(PixelVector(screen), expected) << "round " << round;
+    }
+}
+
+// One screen filled again and again: every fill must be bounded by what it painted itself,
+// never by what an earlier fill painted, also past the 255th fill (where the fills' record
+// starts over).
+TEST(SoftwareScreenBorderFill, ManyFillsOnOneScreenEachMatchTheReference) {
+    SoftwareScreen screen;
+    const auto drawRooms = [&screen] {
+        screen.FillBox(100, 100, 300, 200, 0);
+        screen.DrawBox(100, 100, 300, 200, 15);
+        screen.DrawLine(200, 100, 200, 200, 15);  // two rooms
+        screen.FillBox(150, 120, 160, 130, 7);    // an island in the left one
+    };
+    drawRooms();
+    for (int fill = 0; fill < 600; ++fill) {
+        // The right room only every 255th fill: what fill 0 painted there is met again by the
+        // fill that comes after the record starts over.
+        const bool right = fill % 255 == 0;
+        const int x = right ? 250 : 110;
+        const int paint = right ? 1 + fill % 4 : fill % 17 == 0 ? 15 : fill % 5;
+        const auto expected = ReferenceFill(screen, x, 150, paint, 15);
+        screen.BorderFill(x, 150, paint, 15);
+        ASSERT_EQ(PixelVector(screen), expected) << "fill " << fill;
+        if (paint == 15) drawRooms();  // a room painted as the border is a room no more
     }
 }
 

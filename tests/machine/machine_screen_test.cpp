@@ -142,6 +142,65 @@ TEST_F(MachineScreenTest, WhatWasDrawnIsPresentedBeforeTheWait) {
     EXPECT_EQ(host_->lastTopLeft, 0xFFFFFFFFu);
 }
 
+// The start-up: the mode's black frame is presented at once (or, where the host's picture is
+// black until its first present, only counted as shown), the drawing after it is held back a
+// frame as after any present, and the finished picture is shown as the program first waits.
+TEST(MachineScreenStartTest, TheBlackFrameIsPresentedOrCountedAndTheDrawingHeldBack) {
+    struct Case {
+        bool blackUntilFirstPresent;
+        int drawing_ms;
+        std::vector<std::uint64_t> presentsAfterStart_ms;
+    };
+    const Case cases[] = {
+        {false, 10, {0, 10}},
+        {true, 10, {10}},
+        {false, 20, {0, 16}},  // drawing past a frame shows what is drawn by then
+        {true, 20, {16}},
+    };
+    for (const Case& c : cases) {
+        auto owned = std::make_unique<SimulatedHost>();
+        SimulatedHost* host = owned.get();
+        host->blackUntilFirstPresent = c.blackUntilFirstPresent;
+        MachineScreen screen(std::move(owned));
+        const std::uint64_t start_ms = host->now_ms;
+        screen.SetGraphicsMode();
+        for (int t = 0; t < c.drawing_ms; t += 2) {
+            host->now_ms += 2;
+            screen.FillBox(t, 0, t + 1, 9, ATTR_WHITE);  // a pump is due at every call
+        }
+        host->At(host->now_ms, [](HostInput& in) { in.KeyDown(KeyG()); });
+        screen.PollKey();
+        std::vector<std::uint64_t> presents;
+        for (const std::uint64_t at : host->presentTimes) presents.push_back(at - start_ms);
+        EXPECT_EQ(presents, c.presentsAfterStart_ms)
+            << c.blackUntilFirstPresent << " " << c.drawing_ms;
+        EXPECT_EQ(host->lastTopLeft, 0xFFFFFFFFu);
+    }
+}
+
+// A host that shows the canvas's order gets every frame in it, the arrow too, from the
+// conversion itself.
+TEST(MachineScreenPixelOrderTest, AHostGetsItsFramesInTheOrderItAsksFor) {
+    for (const PixelOrder order : {PixelOrder::kArgb, PixelOrder::kAbgr}) {
+        auto owned = std::make_unique<SimulatedHost>();
+        SimulatedHost* host = owned.get();
+        host->pixelOrder = order;
+        MachineScreen screen(std::move(owned));
+        screen.SetGraphicsMode();
+        screen.SetPaletteEntry(ATTR_MIX, MakePaletteColor(63, 21, 0));
+        screen.FillBox(0, 0, 639, 479, ATTR_MIX);
+        screen.SetPointerOverlay({true, 100, 100});
+        screen.PresentNow();
+        const std::uint32_t mix = PaletteColorToArgb(MakePaletteColor(63, 21, 0));  // 0xFFFF5500
+        const std::uint32_t shown = order == PixelOrder::kAbgr ? 0xFF0055FFu : mix;
+        EXPECT_EQ(host->lastTopLeft, shown);
+        const std::vector<std::uint32_t>& frame = screen.LastPresentedFrame();
+        EXPECT_EQ(frame[479 * kScreenWidth + 639], shown);
+        EXPECT_EQ(frame[100 * kScreenWidth + 100], kPointerOutlineArgb);  // the arrow's tip
+        EXPECT_EQ(frame[102 * kScreenWidth + 101], kPointerFillArgb);
+    }
+}
+
 TEST_F(MachineScreenTest, AChangeHeldBackByTheFrameLimitIsShownByItsDeadline) {
     screen_->PresentNow();
     const std::uint64_t presented = host_->now_ms;

@@ -492,8 +492,8 @@ const cases = {
   // A paste (the page's paste event, as Ctrl+V or the browser's menu sends it, no permission
   // asked) sets the colour at its nearest 64 levels by the program's own presses: the line
   // says what it set, the title and the picture follow, green stays selected; text that is
-  // not a colour changes nothing and the line says so. On touch, "Paste" reads the clipboard
-  // where the browser lets the page (Chromium here).
+  // not a colour changes nothing and the line says so. Ctrl+V does the same, and on touch
+  // "Paste" reads the clipboard where the browser lets the page (Chromium here).
   async pasteSetsTheNearestColourAndSaysSo(browser, site, problems) {
     const page = await openPage(browser, site, kSmall, problems);
     await waitForStartUp(page);
@@ -514,6 +514,19 @@ const cases = {
     const line = () => page.evaluate(() => document.getElementById('hex').textContent);
     const levels = (p, blue, green, red) =>
       shownLevel(p, kBlueColumn) === blue && shownLevel(p, kGreenColumn) === green && shownLevel(p, kRedColumn) === red;
+    if (kChromium) {
+      // A real Ctrl+V: the key reaches the program (which ignores it), the browser's paste the
+      // page. A colour already of the 64 levels: the line just shows it.
+      await browser.defaultBrowserContext().overridePermissions(site.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+      await page.evaluate(() => navigator.clipboard.writeText('#00FF00'));
+      await page.keyboard.down('Control');
+      await page.keyboard.press('KeyV');
+      await page.keyboard.up('Control');
+      const green = await waitFor(page, (p) => at(p, 400, 100) === rgb6(0, 63, 0) && showsText(p, 26, 13, 'GREEN', kSelected));
+      check(green !== null, 'Ctrl+V did not paste #00FF00');
+      const shown = await line();
+      check(shown === '#00FF00', `after Ctrl+V the line says "${shown}"`);
+    }
     await paste('rgb(255, 128, 0)');
     const orange = rgb6(63, 32, 0);
     const pixels = await waitFor(
@@ -539,7 +552,6 @@ const cases = {
     const back = await line();
     check(back === '#FF8200', `a few seconds later the line says "${back}"`);
     if (kChromium) {
-      await browser.defaultBrowserContext().overridePermissions(site.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
       await page.evaluate(() => navigator.clipboard.writeText('#123456'));
       await firstTouch(page);
       const button = await page.$('#paste');

@@ -15,6 +15,8 @@
 //   node tests/web/measure.mjs <site dir> [rounds] [presses a round]
 //
 // TVQ_BROWSER=firefox measures Firefox instead (no standalone run, no Lighthouse).
+// TVQ_MEASURE=first,keys,idle,alone,lighthouse (any of them, comma-separated; all unless set)
+// measures those parts alone, e.g. TVQ_MEASURE=first for the first frames in a minute.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -44,6 +46,14 @@ if (!siteDir) {
 const rounds = Number(roundsArg || 5);
 const presses = Number(pressesArg || 10);
 const name = browserName();
+const kParts = ['first', 'keys', 'idle', 'alone', 'lighthouse'];
+const parts = new Set(process.env.TVQ_MEASURE ? process.env.TVQ_MEASURE.split(',') : kParts);
+for (const part of parts) {
+  if (!kParts.includes(part)) {
+    console.error(`TVQ_MEASURE: no part "${part}" (${kParts.join(', ')})`);
+    process.exit(2);
+  }
+}
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -152,38 +162,51 @@ function watchFirstPicture() {
     };
   }
 }
-async function firstFrames(server) {
-  const frames = {};
-  for (const kind of ['cold', 'warm']) frames[kind] = { present: [], shown: [], picture: [], pictureShown: [] };
+// One cold load and one warm reload of `server`, read into `frames` (skipped when null).
+async function firstFrame(server, frames) {
   const read = async (page, into) => {
     await page.waitForFunction(() => window.tvqStats && window.tvqStats.firstShown > 0 && window.tvqPicture.shown > 0, { timeout: 20000 });
     const { stats, picture } = await page.evaluate(() => ({ stats: window.tvqStats, picture: window.tvqPicture }));
+    if (!into) return;
     into.present.push(stats.firstPresent);
     into.shown.push(stats.firstShown);
     into.picture.push(picture.write);
     into.pictureShown.push(picture.shown);
   };
-  for (let i = 0; i < rounds; ++i) {
-    const context = await browser.createBrowserContext();
-    const fresh = await context.newPage();
-    await fresh.evaluateOnNewDocument(watchFirstPicture);
-    const page = await openPageWith(browser, server, viewport, problems, fresh);
-    await read(page, frames.cold);
-    await sleep(300);
-    await page.goto(server.url, { waitUntil: 'load' });
-    await read(page, frames.warm);
-    await context.close();
-  }
-  return frames;
+  const context = await browser.createBrowserContext();
+  const fresh = await context.newPage();
+  await fresh.evaluateOnNewDocument(watchFirstPicture);
+  const page = await openPageWith(browser, server, viewport, problems, fresh);
+  await read(page, frames && frames.cold);
+  await sleep(300);
+  await page.goto(server.url, { waitUntil: 'load' });
+  await read(page, frames && frames.warm);
+  await context.close();
 }
-console.log(`first frame (${rounds} rounds, min / median / max), navigation start to the canvas write; to the frame shown:`);
-for (const [label, server] of [['program', site], ['WebAssembly floor', wasmPage], ['static floor', staticPage]]) {
-  results[label] = await firstFrames(server);
-  for (const kind of ['cold', 'warm']) {
-    report(`${label}, ${kind}, canvas write`, results[label][kind].present);
-    report(`${label}, ${kind}, frame shown`, results[label][kind].shown);
-    report(`${label}, ${kind}, the picture written`, results[label][kind].picture);
-    report(`${label}, ${kind}, the picture shown`, results[label][kind].pictureShown);
+// The three pages in turn, round by round (each round in another order), after one load of
+// each that is not counted: the browser's own first start (its processes, fonts, caches)
+// lands on none of them, and the machine's load on all alike.
+const firstPages = [['program', site], ['WebAssembly floor', wasmPage], ['static floor', staticPage]];
+for (const [label] of firstPages) results[label] = {};
+if (parts.has('first')) {
+  console.log(`first frame (${rounds} rounds, min / median / max), navigation start to the canvas write; to the frame shown:`);
+  for (const [label, server] of firstPages) {
+    results[label] = { cold: { present: [], shown: [], picture: [], pictureShown: [] }, warm: { present: [], shown: [], picture: [], pictureShown: [] } };
+    await firstFrame(server, null);
+  }
+  for (let i = 0; i < rounds; ++i) {
+    for (let j = 0; j < firstPages.length; ++j) {
+      const [label, server] = firstPages[(i + j) % firstPages.length];
+      await firstFrame(server, results[label]);
+    }
+  }
+  for (const [label] of firstPages) {
+    for (const kind of ['cold', 'warm']) {
+      report(`${label}, ${kind}, canvas write`, results[label][kind].present);
+      report(`${label}, ${kind}, frame shown`, results[label][kind].shown);
+      report(`${label}, ${kind}, the picture written`, results[label][kind].picture);
+      report(`${label}, ${kind}, the picture shown`, results[label][kind].pictureShown);
+    }
   }
 }
 
@@ -245,8 +268,8 @@ async function keyLatency(server, key) {
   }
   return { toPresent, toShown, pauses };
 }
-console.log(`key latency (${rounds} rounds of ${presses} presses):`);
-for (const [label, server, key] of [['program', site, 'ArrowUp'], ['static floor', staticPage, 'ArrowUp']]) {
+if (parts.has('keys')) console.log(`key latency (${rounds} rounds of ${presses} presses):`);
+for (const [label, server, key] of parts.has('keys') ? [['program', site, 'ArrowUp'], ['static floor', staticPage, 'ArrowUp']] : []) {
   results[label].keys = await keyLatency(server, key);
   report(`${label}, key -> canvas write`, results[label].keys.toPresent);
   report(`${label}, key -> next frame`, results[label].keys.toShown);
@@ -321,8 +344,8 @@ async function idleRounds(server) {
   }
   return out;
 }
-console.log(`idle CPU of ${name}'s process tree, % of a core (${rounds} rounds):`);
-for (const [label, server] of [['program', site], ['static floor', staticPage]]) {
+if (parts.has('idle')) console.log(`idle CPU of ${name}'s process tree, % of a core (${rounds} rounds):`);
+for (const [label, server] of parts.has('idle') ? [['program', site], ['static floor', staticPage]] : []) {
   const idle = (results[label].idle = await idleRounds(server));
   report(`${label}, 20 s before any key`, idle.before, percent);
   report(`${label}, from 10 s after a beep`, idle.beep, percent);
@@ -362,7 +385,7 @@ async function standaloneIdleCpu(url) {
   fs.rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   return (used / elapsed) * 100;
 }
-if (name === 'chromium') {
+if (name === 'chromium' && parts.has('alone')) {
   const alone = {
     program: await standaloneIdleCpu(site.url),
     static: await standaloneIdleCpu(staticPage.url),
@@ -398,7 +421,7 @@ async function productionServer(dir) {
 }
 
 // Lighthouse, as pinned, for a phone and for a desktop, on a Chromium of its own.
-if (name === 'chromium') {
+if (name === 'chromium' && parts.has('lighthouse')) {
   let lighthouse = null;
   let desktopConfig = null;
   try {
@@ -433,17 +456,28 @@ if (name === 'chromium') {
 const mine = results.program;
 const floorMedian = (kind) => median(results['WebAssembly floor'][kind].shown);
 const pictureMedian = (kind) => median(results['WebAssembly floor'][kind].pictureShown);
-const targets = [
-  [`cold first picture shown <= 1.2 x the WebAssembly floor's (${ms(median(mine.cold.pictureShown))} against ${ms(pictureMedian('cold'))})`, median(mine.cold.pictureShown) <= 1.2 * pictureMedian('cold')],
-  [`warm first picture shown <= 1.2 x the WebAssembly floor's (${ms(median(mine.warm.pictureShown))} against ${ms(pictureMedian('warm'))})`, median(mine.warm.pictureShown) <= 1.2 * pictureMedian('warm')],
-  [`cold first frame <= 1.2 x the WebAssembly floor's (${ms(median(mine.cold.shown))} against ${ms(floorMedian('cold'))})`, median(mine.cold.shown) <= 1.2 * floorMedian('cold')],
-  [`warm first frame <= 1.2 x the WebAssembly floor's (${ms(median(mine.warm.shown))} against ${ms(floorMedian('warm'))})`, median(mine.warm.shown) <= 1.2 * floorMedian('warm')],
-  [`key -> canvas write within 1 ms of the static page's (${ms(median(mine.keys.toPresent))} against ${ms(median(results['static floor'].keys.toPresent))})`, median(mine.keys.toPresent) <= median(results['static floor'].keys.toPresent) + 1],
-  [`key -> next frame within 1 ms of the static page's (${ms(median(mine.keys.toShown))} against ${ms(median(results['static floor'].keys.toShown))})`, median(mine.keys.toShown) <= median(results['static floor'].keys.toShown) + 1],
-  [`idle after a beep <= 2 x the static page's (${percent(median(mine.idle.beep))} against ${percent(median(results['static floor'].idle.beep))})`, median(mine.idle.beep) <= 2 * Math.max(median(results['static floor'].idle.beep), 0.05)],
-  [`the audio not running 10 s after the last tone (${mine.idle.audioAfterBeep.join(', ')})`, mine.idle.audioAfterBeep.every((s) => !/running/.test(s))],
-];
-if (sound) targets.push([`the sink SUSPENDED 15 s after the last tone (${mine.idle.sinkAfterBeep.join(', ')})`, mine.idle.sinkAfterBeep.every((s) => s === 'SUSPENDED')]);
+const targets = [];
+if (parts.has('first')) {
+  targets.push(
+    [`cold first picture shown <= 1.2 x the WebAssembly floor's (${ms(median(mine.cold.pictureShown))} against ${ms(pictureMedian('cold'))})`, median(mine.cold.pictureShown) <= 1.2 * pictureMedian('cold')],
+    [`warm first picture shown <= 1.2 x the WebAssembly floor's (${ms(median(mine.warm.pictureShown))} against ${ms(pictureMedian('warm'))})`, median(mine.warm.pictureShown) <= 1.2 * pictureMedian('warm')],
+    [`cold first frame <= 1.2 x the WebAssembly floor's (${ms(median(mine.cold.shown))} against ${ms(floorMedian('cold'))})`, median(mine.cold.shown) <= 1.2 * floorMedian('cold')],
+    [`warm first frame <= 1.2 x the WebAssembly floor's (${ms(median(mine.warm.shown))} against ${ms(floorMedian('warm'))})`, median(mine.warm.shown) <= 1.2 * floorMedian('warm')],
+  );
+}
+if (parts.has('keys')) {
+  targets.push(
+    [`key -> canvas write within 1 ms of the static page's (${ms(median(mine.keys.toPresent))} against ${ms(median(results['static floor'].keys.toPresent))})`, median(mine.keys.toPresent) <= median(results['static floor'].keys.toPresent) + 1],
+    [`key -> next frame within 1 ms of the static page's (${ms(median(mine.keys.toShown))} against ${ms(median(results['static floor'].keys.toShown))})`, median(mine.keys.toShown) <= median(results['static floor'].keys.toShown) + 1],
+  );
+}
+if (parts.has('idle')) {
+  targets.push(
+    [`idle after a beep <= 2 x the static page's (${percent(median(mine.idle.beep))} against ${percent(median(results['static floor'].idle.beep))})`, median(mine.idle.beep) <= 2 * Math.max(median(results['static floor'].idle.beep), 0.05)],
+    [`the audio not running 10 s after the last tone (${mine.idle.audioAfterBeep.join(', ')})`, mine.idle.audioAfterBeep.every((s) => !/running/.test(s))],
+  );
+  if (sound) targets.push([`the sink SUSPENDED 15 s after the last tone (${mine.idle.sinkAfterBeep.join(', ')})`, mine.idle.sinkAfterBeep.every((s) => s === 'SUSPENDED')]);
+}
 console.log('targets:');
 for (const [what, met] of targets) console.log(`  ${met ? 'met   ' : 'MISSED'} ${what}`);
 
