@@ -189,12 +189,12 @@ class Session {
     if (json.value && json.value.error) throw new Error(`WebKit: ${method} ${where}: ${json.value.error}: ${json.value.message}`);
     return json.value;
   }
+  // The page's window, at its own document (a switch into a frame is always switched back).
   async use(handle) {
     if (this.current !== handle) {
       await this.send('POST', '/window', { handle });
       this.current = handle;
     }
-    await this.send('POST', '/frame', { id: null });
   }
   async close() {
     if (!this.gone) {
@@ -403,7 +403,10 @@ class Page extends Frame {
   }
   async setViewport(viewport) {
     const ratio = viewport.deviceScaleFactor || 1;
-    if (ratio !== 1) throw new Unsupported(`WebKitGTK's WebDriver shows the display's device pixel ratio (1), not ${ratio}`);
+    if (ratio !== 1) {
+      await this.close();  // the case ends here: its page is not left in the way
+      throw new Unsupported(`WebKitGTK's WebDriver shows the display's device pixel ratio (1), not ${ratio}`);
+    }
     await this.session.exclusive(async () => {
       await this.session.use(this.handle);
       // The window holds the viewport and MiniBrowser's tool bar: measure it, then fit.
@@ -422,6 +425,7 @@ class Page extends Frame {
     });
     const size = await this.run(() => [innerWidth, innerHeight], []);
     if (size[0] !== viewport.width || size[1] !== viewport.height) {
+      await this.close();
       throw new Unsupported(`MiniBrowser's viewport is ${size[0]} x ${size[1]}, not ${viewport.width} x ${viewport.height}`);
     }
     this.viewportSize = viewport;
