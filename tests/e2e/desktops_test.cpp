@@ -88,21 +88,6 @@ std::optional<Placed> FindPicture(const Picture& desktop) {
     return std::nullopt;
 }
 
-// A helper program (compositor, window manager) that runs for the test, output to a file. Its
-// own children (weston's shell, keyboard) end with it, and it ends even if the test dies.
-ChildProcess Background(const std::vector<std::string>& argv,
-                        const std::map<std::string, std::string>& env, const std::string& logPath) {
-    ChildLaunch launch;
-    launch.argv = argv;
-    launch.environment = env;
-    launch.outputFile = logPath;
-    launch.ownProcessGroup = true;
-    launch.endsWithTest = true;
-    launch.endSignal = SIGTERM;
-    launch.endGrace_s = 5.0;
-    return ChildProcess(launch);
-}
-
 // A private XDG_RUNTIME_DIR, where Wayland sockets live.
 class RuntimeDir {
 public:
@@ -494,15 +479,14 @@ TEST_P(UnderOpenbox, TheFramedWindowFitsTheScreen) {
     const std::string log = "/tmp/tvq-h4-openbox-" + std::to_string(getpid()) + ".log";
     std::string config;
     const RemovedAtEnd files{{log}, &config};
-    std::vector<std::string> argv = {"openbox", "--sm-disable"};
+    std::vector<std::string> arguments;
     if (c.titleFontSize != 0) {
         config = WriteOpenboxConfig(c.titleFontSize);
-        argv.insert(argv.end(), {"--config-file", config});
+        arguments = {"--config-file", config};
     }
-    ChildProcess openbox = Background(argv, {{"DISPLAY", x.Display()}}, log);
-    // Openbox drops map requests that come while it starts, and SDL would then wait for its
-    // window's mapping for ever: the program starts once openbox has framed a window of ours.
-    ASSERT_TRUE(WaitUntil([&] { return ManagesANewWindow(x); }, 30.0)) << "openbox did not start";
+    bool ready = false;
+    ChildProcess openbox = StartOpenbox(x, log, arguments, &ready);
+    ASSERT_TRUE(ready) << "openbox did not start";
     ProgramUnderTest program(x, TVQ_PROGRAM_PATH);
     unsigned long window = 0;
     ASSERT_TRUE(WaitUntil([&] { return (window = x.ProgramWindow()) != 0; }, 30.0))
@@ -566,10 +550,8 @@ TEST_P(UnderKeyboardLayout, LettersAreTheLayoutsOwn) {
     x.Run({"setxkbmap", "-layout", c.layout}, &status);
     ASSERT_EQ(status, 0) << "setxkbmap -layout " << c.layout << " failed";
     ProgramUnderTest program(x, TVQ_PROGRAM_PATH);
-    unsigned long window = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (window = x.ProgramWindow()) != 0; }, 30.0))
-        << "no window; output: " << program.Output();
-    x.Xdotool({"windowfocus", "--sync", std::to_string(window)});
+    const unsigned long window = program.WaitForFocusedWindow(30.0);
+    ASSERT_NE(window, 0UL) << "no window; output: " << program.Output();
     ASSERT_TRUE(WaitUntil([&] { return StartUpDrawn(x.Grab(window)); }, 10.0));
     x.Xdotool({"key", "--delay", "120", "Up", "Up"});
     ASSERT_TRUE(WaitUntil([&] { return ShownLevel(x.Grab(window), 23) == 2; }, 10.0));
@@ -599,9 +581,8 @@ protected:
             x_, TVQ_PROGRAM_PATH,
             std::map<std::string, std::string>{{"SDL_AUDIODRIVER", "disk"},
                                                {"SDL_DISKAUDIOFILE", audio_}});
-        ASSERT_TRUE(WaitUntil([&] { return (window_ = x_.ProgramWindow()) != 0; }, 30.0))
-            << "no window; output: " << program_->Output();
-        x_.Xdotool({"windowfocus", "--sync", std::to_string(window_)});
+        window_ = program_->WaitForFocusedWindow(30.0);
+        ASSERT_NE(window_, 0UL) << "no window; output: " << program_->Output();
         ASSERT_TRUE(WaitUntil([&] { return StartUpDrawn(Grab()); }, 10.0));
     }
     void TearDown() override {
@@ -704,25 +685,13 @@ bool MarkedFullScreen(const XvfbServer& server, unsigned long window) {
     return marked;
 }
 
-// Asks the window manager to maximise the window, as its title bar's button does.
+// Asks the window manager to maximise the window, as its title bar's button does (add both
+// states, from an application).
 void AskMaximised(const XvfbServer& server, unsigned long window) {
-    const XConnection x = ConnectTo(server.Display());
-    if (!x) return;
-    ::Display* dpy = x.get();
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 1;  // add
-    event.xclient.data.l[1] =
-        static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    event.xclient.data.l[2] =
-        static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-    event.xclient.data.l[3] = 1;  // from an application
-    XSendEvent(dpy, DefaultRootWindow(dpy), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(dpy);
+    server.SendClientMessage(
+        window, "_NET_WM_STATE",
+        {{"", 1}, {"_NET_WM_STATE_MAXIMIZED_VERT"}, {"_NET_WM_STATE_MAXIMIZED_HORZ"}, {"", 1}},
+        true);
 }
 
 bool SameGeometry(const Framed& a, const Framed& b) {
@@ -812,9 +781,9 @@ protected:
         if (c.windowManager) {
             REQUIRE_TOOL("openbox");
             log_ = "/tmp/tvq-h4-openbox-fs-" + std::to_string(getpid()) + ".log";
-            openbox_ = Background({"openbox", "--sm-disable"}, {{"DISPLAY", x_->Display()}}, log_);
-            ASSERT_TRUE(WaitUntil([&] { return ManagesANewWindow(*x_); }, 30.0))
-                << "openbox did not start";
+            bool ready = false;
+            openbox_ = StartOpenbox(*x_, log_, {}, &ready);
+            ASSERT_TRUE(ready) << "openbox did not start";
         }
         program_ = std::make_unique<ProgramUnderTest>(
             *x_, TVQ_PROGRAM_PATH, std::map<std::string, std::string>{}, arguments);
@@ -895,28 +864,12 @@ TEST_P(FullScreenOnX11, EntersShowsTheExactPictureWorksAndLeavesTheWindowAsItWas
     Keys({c.enter});
     ASSERT_TRUE(CoversTheScreen()) << c.enter << " did not make the window cover the screen";
     MoveTo(kParkX, kParkY);
-    const PixelRect picture = FitPicture(c.width, c.height);
     ASSERT_TRUE(WaitFor([&](const Picture& p) { return SameAwayFromThePointer(p, windowed); }))
         << "the full screen's picture sampled at its pixels' centres is not the window's";
     ASSERT_EQ(last_.width, c.width);
     ASSERT_EQ(last_.height, c.height);
     // Sharp: no colour the window's picture does not have; black outside the picture.
-    std::vector<std::uint32_t> colours(windowed.rgb.begin(), windowed.rgb.end());
-    std::sort(colours.begin(), colours.end());
-    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
-    int foreign = 0;
-    int lit = 0;
-    for (int y = 0; y < last_.height; ++y) {
-        for (int x = 0; x < last_.width; ++x) {
-            const std::uint32_t rgb = last_.At(x, y);
-            const bool inside = x >= picture.x && y >= picture.y && x < picture.x + picture.w &&
-                                y < picture.y + picture.h;
-            if (!inside && rgb != 0) ++lit;
-            if (inside && !std::binary_search(colours.begin(), colours.end(), rgb)) ++foreign;
-        }
-    }
-    EXPECT_EQ(foreign, 0) << "colours blended by scaling";
-    EXPECT_EQ(lit, 0) << "not black around the picture";
+    ExpectSharpFit(last_, Colours(windowed));
 
     Keys({"g", "Up", "Up"});
     EXPECT_TRUE(WaitFor([](const Picture& p) {
@@ -990,10 +943,7 @@ TEST_P(MaximisedOnX11, ShowsTheSharpFractionalFitExactAtEachPixelsCentre) {
         return last_.width == maximised.width && SameAwayFromThePointer(p, windowed);
     })) << "the maximised picture sampled at its pixels' centres is not the window's: "
         << Differences(Sampled(last_), windowed);
-    std::vector<std::uint32_t> colours(windowed.rgb.begin(), windowed.rgb.end());
-    std::sort(colours.begin(), colours.end());
-    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
-    ExpectSharpFit(last_, colours);
+    ExpectSharpFit(last_, Colours(windowed));
     PressGreenStrip();
     EXPECT_TRUE(WaitFor([](const Picture& p) {
         return ShowsText(p, 28, 6, "00       20      00", kTextRgb);

@@ -217,13 +217,7 @@ public:
 private:
     static ChildProcess Start(const std::vector<std::string>& argv,
                               const std::map<std::string, std::string>& env) {
-        ChildLaunch launch;
-        launch.argv = argv;
-        launch.environment = env;
-        launch.endsWithTest = true;
-        launch.endSignal = SIGTERM;
-        launch.endGrace_s = 2.0;
-        return ChildProcess(launch);
+        return Background(argv, env, "");
     }
     bool Running() {
         for (ChildProcess& server : servers_)
@@ -239,13 +233,6 @@ private:
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The program in its window on `server`, focused; 0 when no window came.
-unsigned long FocusedWindow(const XvfbServer& server, ProgramUnderTest& program) {
-    const unsigned long window = program.WaitForWindow(15.0);
-    if (window != 0) server.Xdotool({"windowfocus", "--sync", std::to_string(window)});
-    return window;
 }
 
 // Down at level 0 beeps: the beeper's thread goes to the sound server for a device.
@@ -277,7 +264,7 @@ TEST(StuckSoundServerTest, TheWayOutEndsTheProgramAtOnceWhileTheBeepWaitsForTheS
             PrivateSoundServer sound(SoundServer::kPulseAudio);
             ASSERT_TRUE(sound.Ok()) << "pulseaudio did not start";
             ProgramUnderTest program(server, TVQ_PROGRAM_PATH, sound.Environment());
-            ASSERT_NE(FocusedWindow(server, program), 0UL) << program.Output();
+            ASSERT_NE(program.WaitForFocusedWindow(15.0), 0UL) << program.Output();
             SleepMs(500);  // the beeper has found its device
             sound.Hang();
             Beep(server);
@@ -315,19 +302,11 @@ TEST(DestroyedUnderWindowManagerTest, GivesItsLineAndStatusOneAtOnceEveryTime) {
             SCOPED_TRACE(std::string(c.how) + ", run " + std::to_string(run + 1));
             XvfbServer server(1024, 768);
             ASSERT_TRUE(server.Ok()) << "Xvfb did not start";
-            ChildLaunch launch;
-            launch.argv = {"openbox", "--sm-disable"};
-            launch.environment = {{"DISPLAY", server.Display()}};
-            launch.ownProcessGroup = true;
-            launch.endsWithTest = true;
-            launch.endSignal = SIGTERM;
-            launch.endGrace_s = 5.0;
-            ChildProcess openbox(launch);
-            // Openbox drops map requests that come while it starts.
-            ASSERT_TRUE(WaitUntil([&] { return ManagesANewWindow(server); }, 30.0))
-                << "openbox did not start";
+            bool ready = false;
+            ChildProcess openbox = StartOpenbox(server, "", {}, &ready);
+            ASSERT_TRUE(ready) << "openbox did not start";
             ProgramUnderTest program(server, TVQ_PROGRAM_PATH);
-            const unsigned long window = FocusedWindow(server, program);
+            const unsigned long window = program.WaitForFocusedWindow(15.0);
             ASSERT_NE(window, 0UL) << program.Output();
             SleepMs(300);
             const Clock::time_point sent = Clock::now();
@@ -357,7 +336,7 @@ TEST(DisplayLostDuringBeepTest, TheLineIsSaidEveryTime) {
         PrivateSoundServer sound(SoundServer::kPipeWire);
         ASSERT_TRUE(sound.Ok()) << "pipewire-pulse did not start";
         ProgramUnderTest program(server, TVQ_PROGRAM_PATH, sound.Environment());
-        ASSERT_NE(FocusedWindow(server, program), 0UL) << program.Output();
+        ASSERT_NE(program.WaitForFocusedWindow(15.0), 0UL) << program.Output();
         SleepMs(500);
         Beep(server);
         SleepMs(after_ms);

@@ -182,6 +182,14 @@ inline int UnevenSquares(const Picture& shown, int scale) {
     return uneven;
 }
 
+// The colours a picture shows, each once.
+inline std::vector<std::uint32_t> Colours(const Picture& p) {
+    std::vector<std::uint32_t> colours(p.rgb.begin(), p.rgb.end());
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    return colours;
+}
+
 // A window whose picture is fitted sharply (FitPicture places it) shows inside the picture
 // only the given colours (black aside), none that scaling blended, and black around it.
 inline void ExpectSharpFit(const Picture& shown, const std::vector<std::uint32_t>& colours) {

@@ -79,19 +79,33 @@ Picture XvfbServer::Grab(unsigned long window) const {
     return x ? GrabWindow(x.get(), window) : Picture{};
 }
 
-void XvfbServer::RequestClose(unsigned long window) const {
+void XvfbServer::SendClientMessage(unsigned long window, const std::string& type,
+                                   const std::vector<ClientDatum>& data,
+                                   bool toWindowManager) const {
     const XConnection x = ConnectTo(Display());
     if (!x) return;
     ::Display* dpy = x.get();
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(dpy, type.c_str(), False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy, window, False, NoEventMask, &event);
+    for (std::size_t i = 0; i < data.size() && i < 5; ++i) {
+        event.xclient.data.l[i] =
+            data[i].atom.empty() ? data[i].number
+                                 : static_cast<long>(XInternAtom(dpy, data[i].atom.c_str(), False));
+    }
+    if (toWindowManager) {
+        XSendEvent(dpy, DefaultRootWindow(dpy), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    } else {
+        XSendEvent(dpy, window, False, NoEventMask, &event);
+    }
     XFlush(dpy);
+}
+
+void XvfbServer::RequestClose(unsigned long window) const {
+    SendClientMessage(window, "WM_PROTOCOLS", {{"WM_DELETE_WINDOW"}, {"", CurrentTime}}, false);
 }
 
 bool XvfbServer::CursorInvisible() const {
@@ -139,6 +153,34 @@ unsigned long ProgramUnderTest::WaitForWindow(double timeout_s) {
         SleepMs(50);
     }
     return 0;
+}
+
+unsigned long ProgramUnderTest::WaitForFocusedWindow(double timeout_s) {
+    const unsigned long window = WaitForWindow(timeout_s);
+    if (window != 0) server_.Xdotool({"windowfocus", "--sync", std::to_string(window)});
+    return window;
+}
+
+ChildProcess Background(const std::vector<std::string>& argv,
+                        const std::map<std::string, std::string>& env, const std::string& logPath) {
+    ChildLaunch launch;
+    launch.argv = argv;
+    launch.environment = env;
+    launch.outputFile = logPath;
+    launch.ownProcessGroup = true;
+    launch.endsWithTest = true;
+    launch.endSignal = SIGTERM;
+    launch.endGrace_s = 5.0;
+    return ChildProcess(launch);
+}
+
+ChildProcess StartOpenbox(const XvfbServer& server, const std::string& logPath,
+                          const std::vector<std::string>& arguments, bool* ready) {
+    std::vector<std::string> argv = {"openbox", "--sm-disable"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ChildProcess openbox = Background(argv, {{"DISPLAY", server.Display()}}, logPath);
+    *ready = WaitUntil([&] { return ManagesANewWindow(server); }, 30.0);
+    return openbox;
 }
 
 bool ManagesANewWindow(const XvfbServer& server) {

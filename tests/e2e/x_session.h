@@ -46,6 +46,15 @@ public:
 
     // Window contents, through Xlib.
     Picture Grab(unsigned long window) const;
+    // One long of a client message: the atom of that name, or (no name) the number.
+    struct ClientDatum {
+        std::string atom;
+        long number = 0;
+    };
+    // Sends a 32-bit client message of `type` about `window` with `data`: to the window
+    // itself, or (toWindowManager) to the root window, where the window manager hears it.
+    void SendClientMessage(unsigned long window, const std::string& type,
+                           const std::vector<ClientDatum>& data, bool toWindowManager) const;
     // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
     void RequestClose(unsigned long window) const;
     // True when the X cursor over the screen is entirely transparent.
@@ -63,6 +72,8 @@ public:
 
     // The window id, waiting up to timeout for it to be mapped; 0 if it never appears.
     unsigned long WaitForWindow(double timeout_s);
+    // The same, the window focused.
+    unsigned long WaitForFocusedWindow(double timeout_s);
     // Waits for the process to end; false on timeout. Fills exit status and output.
     bool WaitForExit(double timeout_s, int* exitStatus) {
         return process_.WaitForExit(timeout_s, exitStatus);
@@ -79,5 +90,17 @@ private:
 
 // Maps a small window and waits up to a second for the window manager to frame it.
 bool ManagesANewWindow(const XvfbServer& server);
+
+// A helper program (compositor, window manager) that runs for the test, output to a file
+// ("": none). Its own children (weston's shell, keyboard) end with it, and it ends even if
+// the test dies.
+ChildProcess Background(const std::vector<std::string>& argv,
+                        const std::map<std::string, std::string>& env, const std::string& logPath);
+
+// Openbox on `server` (`arguments` after its own, output to logPath), waited for until it
+// frames a new window, since it drops map requests that come while it starts (SDL would then
+// wait for its window's mapping for ever); `ready` says whether it did within 30 s.
+ChildProcess StartOpenbox(const XvfbServer& server, const std::string& logPath,
+                          const std::vector<std::string>& arguments, bool* ready);
 
 }  // namespace tvq::e2e

@@ -17,6 +17,7 @@ import { fileURLToPath } from 'node:url';
 
 import {
   canvasPixels,
+  decodePng,
   expectedPlacement,
   kHeight,
   kSkip,
@@ -26,7 +27,6 @@ import {
   loadPuppeteer,
   openPage,
   openPageWith,
-  pngRows,
   readFont,
   readIndexedPng,
   rgb6,
@@ -159,40 +159,6 @@ function copySite() {
   return dir;
 }
 
-// Decodes an 8-bit RGB or RGBA PNG (a screenshot) into 0xRRGGBB numbers.
-function decodePng(data) {
-  let offset = 8;
-  let width = 0;
-  let height = 0;
-  let channels = 0;
-  const idat = [];
-  while (offset < data.length) {
-    const length = data.readUInt32BE(offset);
-    const type = data.toString('latin1', offset + 4, offset + 8);
-    const body = data.subarray(offset + 8, offset + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6)) throw new Error('not an 8-bit RGB(A) PNG');
-      channels = body[9] === 6 ? 4 : 3;
-    } else if (type === 'IDAT') {
-      idat.push(body);
-    }
-    offset += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(idat));
-  const stride = width * channels;
-  const out = new Uint32Array(width * height);
-  let y = 0;
-  for (const row of pngRows(raw, height, stride, channels)) {
-    for (let x = 0; x < width; ++x) {
-      const i = x * channels;
-      out[y * width + x] = (row[i] << 16) | (row[i + 1] << 8) | row[i + 2];
-    }
-    ++y;
-  }
-  return { width, height, pixels: out };
-}
 
 // Whether the text cells from (row, column) show `text` in `ink` on the background.
 function showsText(pixels, row, column, text, ink) {

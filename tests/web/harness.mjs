@@ -262,11 +262,9 @@ export async function canvasPixels(page) {
   return rgb;
 }
 
-// Decodes an 8-bit-or-less indexed PNG (the goldens: index = attribute) into indices and
-// its palette as 0xRRGGBB.
 // The rows of an inflated PNG image, unfiltered: `stride` bytes each, `bytesPerPixel` apart
 // for the filters' left neighbour (1 for depths below 8).
-export function* pngRows(raw, height, stride, bytesPerPixel) {
+function* pngRows(raw, height, stride, bytesPerPixel) {
   let previous = new Uint8Array(stride);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
@@ -293,11 +291,13 @@ export function* pngRows(raw, height, stride, bytesPerPixel) {
   }
 }
 
-export function readIndexedPng(file) {
-  const data = fs.readFileSync(file);
+// Decodes a PNG of 8-bit RGB or RGBA (a screenshot) or of indexed colour at 8 bits or fewer
+// (the goldens: index = attribute): its pixels as 0xRRGGBB numbers and, when indexed, its
+// indices and its palette (null and [] otherwise).
+export function decodePng(data) {
   let offset = 8;
   let header = null;
-  let palette = [];
+  const palette = [];
   const idat = [];
   while (offset < data.length) {
     const length = data.readUInt32BE(offset);
@@ -312,22 +312,42 @@ export function readIndexedPng(file) {
     }
     offset += 12 + length;
   }
-  if (!header || header.colour !== 3 || header.depth > 8) throw new Error(file + ': not an indexed PNG');
+  if (!header) throw new Error('not a PNG');
+  const { width, height, depth, colour } = header;
+  const indexed = colour === 3 && depth <= 8;
+  const channels = colour === 6 ? 4 : 3;
+  if (!indexed && !((colour === 2 || colour === 6) && depth === 8)) {
+    throw new Error('not an 8-bit RGB(A) or indexed PNG');
+  }
   const raw = zlib.inflateSync(Buffer.concat(idat));
-  const stride = Math.ceil((header.width * header.depth) / 8);
-  const indices = new Uint8Array(header.width * header.height);
+  const stride = indexed ? Math.ceil((width * depth) / 8) : width * channels;
+  const pixels = new Uint32Array(width * height);
+  const indices = indexed ? new Uint8Array(width * height) : null;
+  const perByte = 8 / depth;
+  const mask = (1 << depth) - 1;
   let y = 0;
-  for (const row of pngRows(raw, header.height, stride, 1)) {
-    const perByte = 8 / header.depth;
-    const mask = (1 << header.depth) - 1;
-    for (let x = 0; x < header.width; ++x) {
-      const byte = row[Math.floor(x / perByte)];
-      const shift = 8 - header.depth * ((x % perByte) + 1);
-      indices[y * header.width + x] = (byte >> shift) & mask;
+  for (const row of pngRows(raw, height, stride, indexed ? 1 : channels)) {
+    for (let x = 0; x < width; ++x) {
+      if (indexed) {
+        const shift = 8 - depth * ((x % perByte) + 1);
+        const index = (row[Math.floor(x / perByte)] >> shift) & mask;
+        indices[y * width + x] = index;
+        pixels[y * width + x] = palette[index] ?? 0;
+      } else {
+        const i = x * channels;
+        pixels[y * width + x] = (row[i] << 16) | (row[i + 1] << 8) | row[i + 2];
+      }
     }
     ++y;
   }
-  return { width: header.width, height: header.height, indices, palette };
+  return { width, height, pixels, indices, palette };
+}
+
+// An indexed PNG file (a golden).
+export function readIndexedPng(file) {
+  const png = decodePng(fs.readFileSync(file));
+  if (!png.indices) throw new Error(file + ': not an indexed PNG');
+  return png;
 }
 
 // The 8 x 16 font the build compiled in (tools/fontgen's output), 256 glyphs of 16 rows.
