@@ -133,6 +133,9 @@ void FakeTerminal::Answer() {
         case FakeKind::kTmuxNoPassthrough:
             reply = "\x1b[?1;2c";
             break;
+        case FakeKind::kXtermSmallSixel:
+            reply = "\x1b[?1;0;256S\x1b[?2;0;1000;1000S\x1b[?63;1;2;4;6;9;15;22c";
+            break;
         case FakeKind::kXtermVt340:
             reply = "\x1b[?1;0;256S\x1b[?2;0;2000;2000S\x1b[4;" + std::to_string(size_.height_px) +
                     ";" + std::to_string(size_.width_px) +

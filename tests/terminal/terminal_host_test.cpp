@@ -319,26 +319,25 @@ INSTANTIATE_TEST_SUITE_P(Terminal, Pictures,
                              return info.param.name;
                          });
 
-TEST(TerminalProgram, AResizeRefitsThePicture) {
-    FakeTerminal terminal(FakeKind::kXtermVt340);
+// The program's picture after a resize to `large`, against the golden drawn by the one fit
+// rule at `place` in the sixel room (the rows above the last), black around it.
+void ExpectRefitted(FakeKind kind, const testing::FakeSize& large, const PixelRect& place) {
+    FakeTerminal terminal(kind);
     ASSERT_TRUE(terminal.Start());
     terminal.Read(5.0, kSetUp);
     terminal.ReadUntilQuiet(0.4, 10.0);
-    // 160 x 61 cells of 8 x 16: a sixel room of 1280 x 960 above the last row, scale 2.
-    const testing::FakeSize large{160, 61, 1280, 976};
     terminal.Resize(large);
     const std::size_t resized = terminal.Output().size();
     terminal.ReadUntilQuiet(0.4, 10.0);
     const std::string after = terminal.Output().substr(resized);
-    testing::TerminalCanvas canvas(large.width_px, large.height_px, 8, 16);
+    const int cellHeight = large.height_px / large.rows;
+    testing::TerminalCanvas canvas(large.width_px, large.height_px, large.width_px / large.columns,
+                                   cellHeight);
     ASSERT_TRUE(canvas.Apply(after)) << canvas.Error();
     const std::vector<std::uint32_t> shown = canvas.Pixels();
-    // The golden picture drawn by the one fit rule into that room, black around it.
-    const int roomHeight = large.height_px - 16;
+    const int roomHeight = large.height_px - cellHeight;
     std::vector<std::uint32_t> expected(static_cast<std::size_t>(large.width_px) * roomHeight);
     const std::vector<std::uint32_t> golden = GoldenWithArrow();
-    const PixelRect place = FitPicture(large.width_px, roomHeight);
-    EXPECT_EQ(place.w, 2 * kScreenWidth);
     DrawPicture(golden.data(), expected.data(), large.width_px, roomHeight,
                 large.width_px * static_cast<int>(sizeof(std::uint32_t)), place);
     std::size_t wrong = 0;
@@ -352,15 +351,22 @@ TEST(TerminalProgram, AResizeRefitsThePicture) {
     }
     EXPECT_EQ(wrong, 0u) << "first at (" << first % large.width_px << ", " << first / large.width_px
                          << ")";
-    if (wrong != 0) {
-        std::vector<std::uint32_t> top(
-            shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(expected.size()));
-        for (std::uint32_t& p : expected) p &= 0xFFFFFF;
-        EXPECT_TRUE(SamePicture(Picture{large.width_px, roomHeight, top},
-                                Picture{large.width_px, roomHeight, expected}, "terminal-resized"));
-    }
     terminal.Type("e");
     EXPECT_EQ(terminal.Wait(5.0), 0);
+}
+
+TEST(TerminalProgram, AResizeRefitsThePicture) {
+    // 160 x 61 cells of 8 x 16: a sixel room of 1280 x 960 above the last row, scale 2.
+    ExpectRefitted(FakeKind::kXtermVt340, testing::FakeSize{160, 61, 1280, 976},
+                   PixelRect{0, 0, 2 * kScreenWidth, 2 * kScreenHeight});
+}
+
+TEST(TerminalProgram, ThePictureFitsTheLargestSixelTheTerminalDrawsCentred) {
+    // The same room, but sixel pictures of at most 1000 x 1000: the fit of 1000 x 960,
+    // centred in the room.
+    const PixelRect fit = FitPicture(1000, 960);
+    ExpectRefitted(FakeKind::kXtermSmallSixel, testing::FakeSize{160, 61, 1280, 976},
+                   PixelRect{(1280 - fit.w) / 2, (960 - fit.h) / 2, fit.w, fit.h});
 }
 
 TEST(TerminalProgram, ATerminalThatStopsReadingCannotHoldE) {
