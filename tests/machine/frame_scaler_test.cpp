@@ -304,5 +304,31 @@ TEST(FrameScalerTest, BelowScaleOneEveryOnePixelLineSurvives) {
     }
 }
 
+// Below scale 1 a press still lands on a screen pixel the buffer pixel under it shows: one of
+// those it averages, along each side, on every buffer pixel of the picture.
+TEST(FrameScalerTest, BelowScaleOnePressesLandOnAPixelTheyShow) {
+    for (const SmallRoom& room : kSmallRooms) {
+        const PixelRect picture = FitPicture(room.width, room.height);
+        int wrong = 0;
+        for (int c = 0; c < picture.w; ++c) {
+            for (int r = 0; r < picture.h; r += c % 7 == 0 ? 1 : picture.h - 1) {
+                const ScreenPoint p =
+                    PictureToScreen(picture.x + c, picture.y + r, room.width, room.height,
+                                    room.width, room.height, picture);
+                // Buffer pixel c covers screen [c * 640 / w, (c + 1) * 640 / w), rows likewise.
+                const bool across = p.x * picture.w < (c + 1) * kScreenWidth &&
+                                    (p.x + 1) * picture.w > c * kScreenWidth;
+                const bool down = p.y * picture.h < (r + 1) * kScreenHeight &&
+                                  (p.y + 1) * picture.h > r * kScreenHeight;
+                if (!(across && down) && ++wrong <= 3) {
+                    ADD_FAILURE() << room.width << "x" << room.height << ": (" << c << ", " << r
+                                  << ") maps to (" << p.x << ", " << p.y << ")";
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << room.width << "x" << room.height;
+    }
+}
+
 }  // namespace
 }  // namespace tvq

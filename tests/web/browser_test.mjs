@@ -725,8 +725,10 @@ const cases = {
       }
     }
     check(lines > 40, `only ${lines} lines found in the frame`);
-    // (In WebKit three short rows over the meters' tops judge unseen by this measure, though the
-    // picture is the average there too: left to the average's check.)
+    // (MiniBrowser's line wraps once more: its picture, 308 x 231, is below half the size, where
+    // lines two pixels apart share a pixel; three short rows at the meters' tops then have no
+    // clear neighbour to be judged against, though the picture is the average there too: left
+    // to the average's check.)
     if (!kWebKit) check(lost.length === 0, `${lost.length} of ${lines} one-pixel lines are lost: ${lost.slice(0, 5).join(', ')}`);
     await page.close();
   },
