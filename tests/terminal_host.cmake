@@ -13,3 +13,7 @@ tvq_add_test(terminal_host_tests REAL_TIME PROGRAM telvardiquosmena-terminal
 # In Debian's xterm -ti vt340 under a private Xvfb, typed at with xdotool.
 tvq_add_test(terminal_xterm_tests PROGRAM telvardiquosmena-terminal
   SOURCES terminal/terminal_xterm_test.cpp LIBS e2e_support png_file)
+
+# In kitty (OpenGL through Mesa's llvmpipe) on a weston nested in a private Xvfb.
+tvq_add_test(terminal_kitty_tests PROGRAM telvardiquosmena-terminal
+  SOURCES terminal/terminal_kitty_test.cpp LIBS e2e_support png_file)

@@ -71,7 +71,7 @@ std::vector<std::uint32_t> MixedScreen() {
     tvq::NoMouseDriver noMouse;
     tvq::Program program(screen, noMouse);
     program.StartUpBeforeMainLoop();
-    const std::string up = std::string("\0H", 2);
+    const std::string up = "Up";
     for (auto [channel, level] : {std::pair{"B", kBlue}, {"G", kGreen}, {"R", kRed}}) {
         screen.QueueKey(channel);
         for (int i = 0; i < level; ++i) screen.QueueKey(up);

@@ -63,9 +63,12 @@ void HeadlessHost::RunCommands(HostInput& input) {
             return;
         }
         const std::size_t end = pending_.find('\n');
-        const std::string line = pending_.substr(0, end);
+        const HeadlessCommand command =
+            ParseHeadlessCommand(std::string_view(pending_).substr(0, end));
+        // A key waits, and every line after it, until the type-ahead buffer has room: a script
+        // types as fast as it is read, and a key typed into a full buffer would be lost.
+        if (command.kind == HeadlessCommand::Kind::kKey && input.TypeAheadRoom() == 0) return;
         pending_.erase(0, end == std::string::npos ? pending_.size() : end + 1);
-        const HeadlessCommand command = ParseHeadlessCommand(line);
         switch (command.kind) {
             case HeadlessCommand::Kind::kNothing:
                 break;

@@ -18,13 +18,14 @@ namespace tvq {
 // text that is not a colour is named on standard error.
 //
 // Commands run in order from the program's first wait for input (its start-up done), each as
-// soon as it is read, so keys arrive as fast as a person who types ahead; "wait MS" holds the
-// rest back for MS ms. "shot FILE" waits until the program has taken every key before it and
-// waits for more (the machine's idle wait with nothing falling due), then writes the picture
-// as presented, pointer arrow included; while the left button is held the program repeats its
-// command and never waits idle, so the shot is the picture presented kHeldShot_ms after the
-// line. The end of input lets go of the button and, once the program waits idle, ends it as E
-// does.
+// soon as it is read, so keys arrive as fast as a person who types ahead, but one who waits
+// while the type-ahead buffer is full (a key line, and every line after it, waits for room),
+// so no key is lost; "wait MS" holds the rest back for MS ms of real time. "shot FILE" waits until
+// the program has taken every key before it and waits for more (the machine's idle wait with
+// nothing falling due), then writes the picture as presented, pointer arrow included; while the
+// left button is held the program repeats its command and never waits idle, so the shot is the
+// picture presented kHeldShot_ms after the line. The end of input lets go of the button and, once
+// the program waits idle, ends it as E does.
 class HeadlessHost final : public Host {
 public:
     // `input` is read, never closed; lines go to `output`, complaints to `errors`. Shots are

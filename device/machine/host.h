@@ -16,6 +16,8 @@ namespace tvq {
 
 // An idle wait with no bound: only an event or something falling due ends it.
 constexpr int kNoWaitLimit = -1;
+// The idle wait's bound for a host that must poll for something (IdleWaitLimit_ms).
+constexpr int kIdleWait_ms = 16;
 
 // What a host tells the machine while it pumps its events. MachineScreen implements it.
 class HostInput {
@@ -31,6 +33,9 @@ public:
     virtual void TextInput(std::string_view utf8) = 0;
     // The window lost the keyboard: releases will not be seen, so nothing may keep repeating.
     virtual void FocusLost() = 0;
+    // How many more keys the 15-key type-ahead buffer takes now: a key typed into a full one
+    // is lost, as on a PC. A host that types for someone (a script) waits for room.
+    virtual int TypeAheadRoom() const = 0;
 
     // Pointer, in screen pixels (0..639, 0..479: the host maps its window's points through
     // PictureToScreen). Buttons are bit 0 left, bit 1 right, bit 2 middle.

@@ -165,10 +165,11 @@ void MachineScreen::SetPointerOverlay(const PointerOverlay& overlay) {
     ++overlayGeneration_;
 }
 
+// The host's overlay news is no call of the program's: the wait policy does not hear it, the
+// pacer presents it.
 void MachineScreen::ArrowShown(bool shown) {
     if (shown == arrowShown_) return;
     arrowShown_ = shown;
-    policy_.Called(MachineCall::kMouseChange);
     ++overlayGeneration_;
 }
 
@@ -269,6 +270,10 @@ void MachineScreen::TextInput(std::string_view utf8) {
     keyboard_.TextInput(utf8);
 }
 
+int MachineScreen::TypeAheadRoom() const {
+    return static_cast<int>(KeyboardBuffer::kCapacity - keyboard_.Size());
+}
+
 void MachineScreen::FocusLost() {
     keyboard_.FocusLost();
 }
@@ -339,7 +344,6 @@ void MachineScreen::ButtonsReported() {
 void MachineScreen::PointerInWindow(bool inside) {
     if (pointerOutside_ == !inside) return;
     pointerOutside_ = !inside;
-    policy_.Called(MachineCall::kMouseChange);
     ++overlayGeneration_;
 }
 

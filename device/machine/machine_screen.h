@@ -54,9 +54,6 @@ namespace tvq {
 // starts again with the new levels and ends on the selection from before the first).
 class MachineScreen : public GraphicsScreen, private HostInput {
 public:
-    // The idle wait's bound for a host that must poll for something (IdleWaitLimit_ms).
-    static constexpr int kIdleWait_ms = WaitPolicy::kIdleWait_ms;
-    static constexpr int kButtonHeldWait_ms = WaitPolicy::kButtonHeldWait_ms;
     static constexpr int kPumpInterval_ms = 2;
     // The key string that copies the mix when the program reads it: Ctrl+C.
     static constexpr std::string_view kCopyKey = "\x03";
@@ -133,6 +130,7 @@ private:
     void KeyUp(int usage) override;
     void TextInput(std::string_view utf8) override;
     void FocusLost() override;
+    int TypeAheadRoom() const override;
     void PointerMoved(int x, int y) override;
     void ButtonDown(int buttonBit) override;
     void ButtonUp(int buttonBit) override;

@@ -20,7 +20,9 @@ enum class MachineCall {
 // When the machine waits, for how long, and what wakes it: the program never waits itself,
 // so the machine makes its polls cheap without changing what the program sees. The machine
 // tells it every call the program makes (Called, once per call) and every piece of pointer
-// input it takes; the rest is given at the moment of the wait.
+// input it takes; the rest is given at the moment of the wait. What the host says about the
+// arrow's showing (ArrowShown, PointerInWindow) is no call: the pacer presents it, the policy
+// never hears it.
 //
 //  - PollKey with a key waiting returns it at once. With none, the machine waits on the
 //    host's events until input arrives or something falls due (the next typematic repeat,
@@ -42,8 +44,6 @@ enum class MachineCall {
 //    limit, or the host's housekeeping, cuts a sleep short.
 class WaitPolicy {
 public:
-    // The idle wait's bound for a host that must poll for something (IdleWaitLimit_ms).
-    static constexpr int kIdleWait_ms = 16;
     static constexpr int kButtonHeldWait_ms = 1;
     static constexpr int kClockReadSleep_ms = 1;
     static constexpr int kClockPollSleep_ms = 8;  // 1/128 s, rounded up

@@ -3,14 +3,13 @@
 #include "device/sdl/idle_wait.h"
 
 #include "device/machine/host.h"
-#include "device/machine/machine_screen.h"
 
 namespace tvq {
 
 int SdlIdleWaitLimit_ms(std::string_view videoDriver, bool signalsWakeWaits) {
     const bool desktop = videoDriver == "x11" || videoDriver == "wayland";
     if (desktop && signalsWakeWaits) return kNoWaitLimit;
-    return MachineScreen::kIdleWait_ms;
+    return kIdleWait_ms;
 }
 
 }  // namespace tvq

@@ -11,6 +11,7 @@
 #include "device/machine/command_line.h"
 #include "device/machine/host_mouse_driver.h"
 #include "device/machine/machine_screen.h"
+#include "device/sdl/process_setup.h"
 #include "device/sdl/sdl_host.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
         if (std::fflush(out) != 0 && line.status == 0) return 1;
         return line.status;
     }
+    // Before anything starts a thread; an answer above writes to the streams as they are.
+    tvq::PrepareProcess();
     tvq::MachineScreen screen(std::make_unique<tvq::SdlHost>(line.options));
     tvq::HostMouseDriver mouse(screen);
     tvq::StartUp(screen, mouse);

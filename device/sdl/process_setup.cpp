@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "device/posix/environment.h"
+#include "device/sdl/sdl_signals.h"
 
 namespace tvq {
 
@@ -28,6 +29,12 @@ extern "C" void SdlLog(void*, int, SDL_LogPriority, const char* message) {
 extern "C" void DropSdlLog(void*, int, SDL_LogPriority, const char*) {}
 
 }  // namespace
+
+void PrepareProcess() {
+    MakeStandardStreamsSane();
+    PrepareLibraries();
+    sdl_signals::BlockInProcess();
+}
 
 void MakeStandardStreamsSane() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {

@@ -4,7 +4,12 @@
 
 namespace tvq {
 
-// The desktop program's first steps, taken while it has one thread and has opened nothing.
+// The desktop program's first steps, taken in main while it has one thread and has opened
+// nothing: the environment and the signal mask are the process's, not a host's.
+
+// All of the below, and the termination signals blocked for their watching thread
+// (sdl_signals::BlockInProcess). Once, first thing in main.
+void PrepareProcess();
 
 // Opens /dev/null on any of descriptors 0, 1 and 2 that is closed (some launchers start a
 // program so): otherwise the first file or connection opened would take that number, and a

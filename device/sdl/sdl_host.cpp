@@ -13,7 +13,6 @@
 #include "device/machine/program_name.h"
 #include "device/posix/local_time.h"
 #include "device/sdl/idle_wait.h"
-#include "device/sdl/process_setup.h"
 #include "device/sdl/sdl_keys.h"
 #include "device/sdl/sdl_signals.h"
 #include "device/sdl/video_driver.h"
@@ -64,8 +63,6 @@ int ButtonBits(Uint32 sdlState) {
 }  // namespace
 
 SdlHost::SdlHost(const StartOptions& options) : presenter_(options) {
-    MakeStandardStreamsSane();
-    PrepareLibraries();
     sdl_signals::Install();
 }
 
@@ -233,7 +230,7 @@ bool SdlHost::TakeWindowKey(const SDL_Event& event) {
 
 int SdlHost::IdleWaitLimit_ms() const {
     // Before the window, nothing could end an SDL wait.
-    if (!videoInited_) return MachineScreen::kIdleWait_ms;
+    if (!videoInited_) return kIdleWait_ms;
     const char* driver = SDL_GetCurrentVideoDriver();
     return SdlIdleWaitLimit_ms(driver != nullptr ? driver : "", sdl_signals::WakeWaits());
 }
@@ -241,7 +238,7 @@ int SdlHost::IdleWaitLimit_ms() const {
 void SdlHost::WaitForEvents(int timeout_ms) {
     if (timeout_ms == 0 || timeout_ms < kNoWaitLimit) return;
     if (!videoInited_) {
-        SDL_Delay(static_cast<Uint32>(timeout_ms > 0 ? timeout_ms : MachineScreen::kIdleWait_ms));
+        SDL_Delay(static_cast<Uint32>(timeout_ms > 0 ? timeout_ms : kIdleWait_ms));
         return;
     }
     SDL_WaitEventTimeout(nullptr, timeout_ms);

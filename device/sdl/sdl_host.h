@@ -9,7 +9,6 @@
 
 #include "device/machine/command_line.h"
 #include "device/machine/host.h"
-#include "device/machine/machine_screen.h"
 #include "device/sdl/sdl_beeper.h"
 #include "device/sdl/sdl_presenter.h"
 

@@ -139,8 +139,11 @@ void Install() {
     g_windowShown = false;
     ++g_hostGeneration;
     g_hostAlive = true;
+}
+
+void BlockInProcess() {
     if (g_blockedHere) return;
-    // Once a process: the mask stays, and the thread serves every later host too.
+    // Once a process: the mask stays, and the thread serves every host.
     const sigset_t set = TerminationSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     pthread_atfork(nullptr, nullptr, &UnblockInChild);

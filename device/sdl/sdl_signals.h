@@ -8,14 +8,20 @@ namespace tvq {
 // does; SIGPIPE is ignored, so a line written into a closed pipe cannot change the exit
 // status.
 //
-// The three are blocked in the thread that installs them, before SDL starts, so that every
+// The three are blocked in the process's first thread, before SDL starts, so that every
 // thread started afterwards blocks them too; one small thread of ours takes them with
 // sigwait() and pushes SDL_QUIT, which ends a wait without a bound at once. A child of fork()
 // has no such thread: there they are unblocked again, and a handler asks for the end at the
 // next pump (the child's waits keep their bound, see WakeWaits).
 namespace sdl_signals {
 
-// Installs the above, the watching thread aside; call before SDL starts. Again after Restore.
+// Blocks the three in the calling thread, so that every thread started afterwards blocks
+// them too, and unblocks them again in a child of fork(). Once a process, from main while
+// it has one thread (PrepareProcess, process_setup.h); without it the signals are not
+// watched and waits keep their bound.
+void BlockInProcess();
+// The host takes the signals (the handlers above); the watching thread aside. Again after
+// Restore.
 void Install();
 // Starts the watching thread, once a process. Called once SDL's video has started and before
 // the window is shown: a process with a second thread pays for locking in every stdio call, and

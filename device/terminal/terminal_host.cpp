@@ -38,6 +38,20 @@ std::uint64_t Steady_ms() {
            static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
 }
 
+// Raw mode: Ctrl+C, Ctrl+Z and Ctrl+S are keys like any other; nothing is echoed or
+// translated.
+termios Raw(const termios& from) {
+    termios raw = from;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON | IXOFF);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
 // The title as it was, kept on the terminal's stack while the program's is shown.
 constexpr std::string_view kPushTitle = "\x1b[22;0t";
 constexpr std::string_view kPopTitle = "\x1b[23;0t";
@@ -64,15 +78,7 @@ bool TerminalHost::Open(std::string& error) {
         return false;
     }
     haveSaved_ = true;
-    termios raw = saved_;
-    // Ctrl+C, Ctrl+Z and Ctrl+S are keys like any other; nothing is echoed or translated.
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                          ICRNL | IXON | IXOFF);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+    const termios raw = Raw(saved_);
     if (tcsetattr(fd_, TCSANOW, &raw) != 0) {
         error = std::string("cannot use the terminal: ") + std::strerror(errno);
         return false;
@@ -187,17 +193,10 @@ std::string TerminalHost::RestoreSequence() const {
     return restore + std::string(kPopTitle);
 }
 
-bool TerminalHost::EnterTerminal() {
+bool TerminalHost::EnterTerminal(bool takeSettings) {
     if (fd_ < 0 || active_) return false;
-    if (tcgetattr(fd_, &saved_) != 0) return false;
-    termios raw = saved_;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                          ICRNL | IXON | IXOFF);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+    if (takeSettings && tcgetattr(fd_, &saved_) != 0) return false;
+    const termios raw = Raw(saved_);
     tcsetattr(fd_, TCSANOW, &raw);
     Write(SetUpSequence());
     active_ = true;
@@ -236,11 +235,14 @@ bool TerminalHost::Measure() {
     // Whole cells; a sixel picture that reaches the last row scrolls the screen, so for sixel
     // the room ends above it.
     const bool sixel = !modes_.kittyGraphics;
-    int roomWidth = cellWidth * columns;
-    int roomHeight = cellHeight * (sixel ? std::max(1, rows - 1) : rows);
+    const int roomWidth = cellWidth * columns;
+    const int roomHeight = cellHeight * (sixel ? std::max(1, rows - 1) : rows);
+    // The picture fits the room, or the largest sixel the terminal draws, centred in the room.
+    int fitWidth = roomWidth;
+    int fitHeight = roomHeight;
     if (sixel && abilities_.sixelMaxWidth > 0 && abilities_.sixelMaxHeight > 0) {
-        roomWidth = std::min(roomWidth, abilities_.sixelMaxWidth / cellWidth * cellWidth);
-        roomHeight = std::min(roomHeight, abilities_.sixelMaxHeight / cellHeight * cellHeight);
+        fitWidth = std::min(fitWidth, abilities_.sixelMaxWidth);
+        fitHeight = std::min(fitHeight, abilities_.sixelMaxHeight);
     }
     const bool changed = columns != columns_ || rows != rows_ || cellWidth != cellWidth_ ||
                          cellHeight != cellHeight_ || roomWidth != roomWidth_ ||
@@ -254,14 +256,14 @@ bool TerminalHost::Measure() {
     // --scale N: the window's rule, in a room with no frame around it.
     constexpr FrameExtents kNoFrame{};
     const int scale =
-        options_.scale > 0 ? StartScale(roomWidth, roomHeight, &kNoFrame, options_.scale) : 0;
-    if (scale > 0 && kScreenWidth * scale <= roomWidth && kScreenHeight * scale <= roomHeight) {
-        picture_ = PixelRect{(roomWidth - kScreenWidth * scale) / 2,
-                             (roomHeight - kScreenHeight * scale) / 2, kScreenWidth * scale,
-                             kScreenHeight * scale};
+        options_.scale > 0 ? StartScale(fitWidth, fitHeight, &kNoFrame, options_.scale) : 0;
+    if (scale > 0 && kScreenWidth * scale <= fitWidth && kScreenHeight * scale <= fitHeight) {
+        picture_ = PixelRect{0, 0, kScreenWidth * scale, kScreenHeight * scale};
     } else {
-        picture_ = FitPicture(roomWidth, roomHeight);
+        picture_ = FitPicture(fitWidth, fitHeight);
     }
+    picture_.x = (roomWidth - picture_.w) / 2;
+    picture_.y = (roomHeight - picture_.h) / 2;
     if (changed || encoder_ == nullptr) {
         TerminalPictureOptions options;
         options.graphics =
@@ -286,14 +288,18 @@ void TerminalHost::Repaint(HostInput& input) {
 }
 
 void TerminalHost::PumpEvents(HostInput& input) {
-    const unsigned long long signals = signal_pipe::Take();
+    const unsigned long long signals = pendingSignals_ | signal_pipe::Take();
+    pendingSignals_ = 0;
     if ((signals & (Bit(SIGTERM) | Bit(SIGHUP) | Bit(SIGINT))) != 0) input.CloseRequested();
     if ((signals & Bit(SIGTSTP)) != 0) {
         Suspend(input);
     } else if ((signals & Bit(SIGCONT)) != 0 && active_) {
-        // Stopped from outside (SIGSTOP): the shell may have changed the terminal meanwhile.
+        // Stopped from outside (SIGSTOP) in raw mode: the shell had the terminal meanwhile.
+        // Its settings now are the ones it gave back to the stopped job, ours; the ones to
+        // restore at the end stay those of the start.
         active_ = false;
-        EnterTerminal();
+        EnterTerminal(false);
+        Measure();
         Repaint(input);
     }
     if ((signals & Bit(SIGWINCH)) != 0 && active_) {
@@ -459,10 +465,13 @@ void TerminalHost::CopyToClipboard(std::string_view text) {
 void TerminalHost::Suspend(HostInput& input) {
     LeaveTerminal(kRestoreBudget_ms);
     signal_pipe::RaiseDefault(SIGTSTP);  // stopped here until SIGCONT
-    signal_pipe::Take();                 // the SIGCONT that woke it
+    // The SIGCONT that woke it is spent; anything else that came meanwhile waits its turn.
+    pendingSignals_ |= signal_pipe::Take() & ~Bit(SIGCONT);
     ReportButtons(input, buttons_, 0);
     input.FocusLost();
-    EnterTerminal();
+    // The settings may have changed while it was stopped (stty): they are the ones to restore.
+    EnterTerminal(true);
+    Measure();
     Repaint(input);
 }
 

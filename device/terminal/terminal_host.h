@@ -85,7 +85,8 @@ private:
     void Ask();
     void Answer(const TerminalReply& reply);
     // Raw mode and the set-up sequences, and back.
-    bool EnterTerminal();
+    // `takeSettings`: the terminal's settings now are the ones to restore at the end.
+    bool EnterTerminal(bool takeSettings);
     void LeaveTerminal(int budget_ms);
     std::string SetUpSequence() const;
     std::string RestoreSequence() const;
@@ -125,6 +126,7 @@ private:
     std::uint64_t lastInput_ms_ = 0;
     int buttons_ = 0;
     bool lost_ = false;
+    unsigned long long pendingSignals_ = 0;  // taken while stopped, acted on at the next pump
 };
 
 }  // namespace tvq

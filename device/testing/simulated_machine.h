@@ -15,15 +15,16 @@ namespace tvq {
 
 // The machine as shipped on a simulated host: its screen memory, which tests read pixel by
 // pixel, its keyboard, typematic, waiting and clock, on simulated time that passes only in the
-// machine's own waits and sleeps. Keys are scripted as the key events that type them and
-// handed over one at a time, as the program takes them. EndProgram throws ProgramEnded.
+// machine's own waits and sleeps. Keys are scripted by name, as the headless program reads
+// them, and handed over one at a time, as the program takes them. EndProgram throws
+// ProgramEnded.
 class SimulatedMachine : public MachineScreen {
 public:
     SimulatedMachine();
 
-    // Script. A key is given as the key string the program reads ("g", "\0H" for Up, "\x03"
-    // for Ctrl+C) and typed as a press and release of the key that gives it; a string no key
-    // gives throws std::invalid_argument.
+    // Script. A key as people write it ("G", "Up", "Alt+F1", "Ctrl+C": ParseKeyChord, the
+    // headless program's names), typed as a press and release of that key on a US keyboard;
+    // a name no key has throws std::invalid_argument.
     void QueueKey(std::string_view key);
     void QueueKeys(std::initializer_list<std::string_view> keys);
     // Keys scripted or typed that the program has not read yet.
@@ -38,8 +39,5 @@ public:
     SimulatedHost& Simulated() { return static_cast<SimulatedHost&>(GetHost()); }
     const SimulatedHost& Simulated() const { return static_cast<const SimulatedHost&>(GetHost()); }
 };
-
-// The key-down that gives `key` to the program, or false when no key does.
-bool KeyEventFor(std::string_view key, PcKeyEvent& event);
 
 }  // namespace tvq

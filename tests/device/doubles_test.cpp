@@ -20,7 +20,7 @@ using ::testing::ElementsAre;
 
 TEST(RecordingScreen, LogsEveryCallInItsOneLineForm) {
     RecordingScreen screen;
-    screen.QueueKeys({std::string("\0H", 2), "q"});
+    screen.QueueKeys({"Up", "q"});
 
     screen.ClearScreen();
     screen.SetGraphicsMode();
@@ -101,7 +101,7 @@ TEST(SimulatedMachine, KeysComeOutInScriptOrderThenNothing) {
     SimulatedMachine screen;
     EXPECT_EQ(screen.PollKey(), "");
     screen.QueueKey("a");
-    screen.QueueKeys({std::string("\0P", 2), "\r", "\x1B"});
+    screen.QueueKeys({"Down", "Enter", "Esc"});
     EXPECT_EQ(screen.PendingKeys(), 4u);
     EXPECT_EQ(screen.PollKey(), "a");
     EXPECT_EQ(screen.PollKey(), std::string("\0P", 2));
@@ -111,33 +111,21 @@ TEST(SimulatedMachine, KeysComeOutInScriptOrderThenNothing) {
     EXPECT_EQ(screen.PendingKeys(), 0u);
 }
 
-TEST(SimulatedMachine, KeysAreTypedThroughTheKeyboard) {
-    // Each key string is typed by the key that gives it, so it comes out of the keyboard's
-    // own tables; a string no key types is refused.
-    const std::string keys[] = {"g",
-                                "G",
-                                "z",
-                                "\x03",
-                                "\x1B",
-                                "\r",
-                                " ",
-                                "1",
-                                "\xE9",
-                                std::string("\0H", 2),
-                                std::string("\0P", 2),
-                                std::string("\0h", 2),
-                                std::string("\0\x12", 2),
-                                std::string("\0;", 2)};
-    for (const std::string& key : keys) {
-        PcKeyEvent event;
-        ASSERT_TRUE(KeyEventFor(key, event)) << EscapeBytes(key);
+TEST(SimulatedMachine, KeysAreTypedByNameThroughTheKeyboard) {
+    // Typed by name, as the headless program reads it (key_names_test.cpp has the names), so
+    // the key string comes out of the keyboard's own tables; a name no key has is refused.
+    const struct {
+        const char* name;
+        std::string key;
+    } cases[] = {{"G", "g"}, {"Up", std::string("\0H", 2)}, {"Ctrl+C", "\x03"}};
+    for (const auto& c : cases) {
         SimulatedMachine screen;
-        screen.QueueKey(key);
-        EXPECT_EQ(screen.PollKey(), key) << EscapeBytes(key);
-        EXPECT_EQ(screen.PendingKeys(), 0u) << EscapeBytes(key);
+        screen.QueueKey(c.name);
+        EXPECT_EQ(screen.PollKey(), c.key) << c.name;
+        EXPECT_EQ(screen.PendingKeys(), 0u) << c.name;
     }
     SimulatedMachine screen;
-    EXPECT_THROW(screen.QueueKey(std::string("\0\xFF", 2)), std::invalid_argument);
+    EXPECT_THROW(screen.QueueKey("NoSuchKey"), std::invalid_argument);
     EXPECT_THROW(screen.QueueKey("ab"), std::invalid_argument);
 }
 

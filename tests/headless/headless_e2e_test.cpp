@@ -168,6 +168,31 @@ TEST_F(HeadlessProgram, TypedKeysSetTheMixTitleAndClipboard) {
     }
 }
 
+// A script types faster than the program takes keys: the host hands each on only when the
+// type-ahead buffer has room, so none is lost. Green climbs to 63 and the seven Ups beyond it
+// beep.
+TEST_F(HeadlessProgram, NoKeyOfALongScriptIsLost) {
+    std::string script = "G\n";
+    for (int i = 0; i < 70; ++i) script += "Up\n";
+    const ScriptRun run = RunScript(script);
+    EXPECT_TRUE(EndedWell(run)) << run.status << " " << run.errors;
+    EXPECT_TRUE(EndsWith(
+        run.output, kMixTitle + "00FF00\n" +
+                        [] {
+                            std::string beeps;
+                            for (int i = 0; i < 7; ++i) beeps += "beep\n";
+                            return beeps;
+                        }()))
+        << run.output;
+    std::size_t beeps = 0;
+    for (std::size_t at = run.output.find("beep\n"); at != std::string::npos;
+         at = run.output.find("beep\n", at + 1)) {
+        ++beeps;
+    }
+    EXPECT_EQ(beeps, 7u) << run.output;
+    EXPECT_EQ(run.errors, "");
+}
+
 TEST_F(HeadlessProgram, ThePointerPressesAndLetsGo) {
     // A press on the blue strip's level rows sets the level there (y = 221 is level 31 under
     // the pointer, 32 once set); "EXIT TO DOS" ends the run before the script does.

@@ -14,6 +14,7 @@
 
 #include "app/program.h"
 #include "app/startup.h"
+#include "device/machine/key_names.h"
 #include "device/testing/recording_screen.h"
 #include "device/testing/simulated_machine.h"
 #include "logic/logic_support.h"
@@ -35,13 +36,13 @@ std::string Key(const char* bytes, std::size_t length) {
     return std::string(bytes, length);
 }
 
-// Keys are typed through the machine's keyboard; a key string no key gives (a lone zero byte)
-// is handed to the program by the next key poll itself, logged as the poll would be.
+// Keys are typed by name through the machine's keyboard; a key string no key is named for (a
+// lone zero byte, a byte above 127) is handed to the program by the next key poll itself,
+// logged as the poll would be.
 class DispatchScreen final : public RecordingScreen {
 public:
     void Give(const std::string& key) {
-        PcKeyEvent event;
-        if (KeyEventFor(key, event)) {
+        if (ParseKeyChord(key)) {
             QueueKey(key);
         } else {
             untypeable_ = key;
@@ -140,23 +141,21 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"R", "R", Action::SelectRed}, KeyCase{"r", "r", Action::SelectRed},
         KeyCase{"G", "G", Action::SelectGreen}, KeyCase{"g", "g", Action::SelectGreen},
         KeyCase{"B", "B", Action::SelectBlue}, KeyCase{"b", "b", Action::SelectBlue},
-        KeyCase{"Up", Key("\0H", 2), Action::Raise}, KeyCase{"Down", Key("\0P", 2), Action::Lower},
-        // Upper-casing the whole key string turns Alt+F1 and Alt+F9 into Up and Down.
-        KeyCase{"AltF1", Key("\0h", 2), Action::Raise},
-        KeyCase{"AltF9", Key("\0p", 2), Action::Lower},
-        KeyCase{"Left", Key("\0K", 2), Action::Ignore},
-        KeyCase{"Right", Key("\0M", 2), Action::Ignore},
-        KeyCase{"Home", Key("\0G", 2), Action::Ignore},
-        KeyCase{"End", Key("\0O", 2), Action::Ignore},
-        KeyCase{"PageUp", Key("\0I", 2), Action::Ignore},
-        KeyCase{"PageDown", Key("\0Q", 2), Action::Ignore},
-        KeyCase{"F1", Key("\0;", 2), Action::Ignore}, KeyCase{"F10", Key("\0D", 2), Action::Ignore},
-        // Alt+R and Alt+E: letters after the zero byte are scan codes, not commands.
-        KeyCase{"AltE", Key("\0\x12", 2), Action::Ignore},
-        KeyCase{"ExtendedLowerE", Key("\0e", 2), Action::Ignore},
-        KeyCase{"Digit", "1", Action::Ignore}, KeyCase{"Enter", "\r", Action::Ignore},
-        KeyCase{"Escape", "\x1b", Action::Ignore}, KeyCase{"Space", " ", Action::Ignore},
-        KeyCase{"OtherLetter", "x", Action::Ignore},
+        KeyCase{"Up", "Up", Action::Raise}, KeyCase{"Down", "Down", Action::Lower},
+        // Upper-casing the whole key string turns Alt+F1 and Alt+F9 ("\0h", "\0p") into Up
+        // and Down.
+        KeyCase{"AltF1", "Alt+F1", Action::Raise}, KeyCase{"AltF9", "Alt+F9", Action::Lower},
+        KeyCase{"Left", "Left", Action::Ignore}, KeyCase{"Right", "Right", Action::Ignore},
+        KeyCase{"Home", "Home", Action::Ignore}, KeyCase{"End", "End", Action::Ignore},
+        KeyCase{"PageUp", "PageUp", Action::Ignore},
+        KeyCase{"PageDown", "PageDown", Action::Ignore}, KeyCase{"F1", "F1", Action::Ignore},
+        KeyCase{"F10", "F10", Action::Ignore},
+        // Alt+E ("\0\x12") and Ctrl+F8 ("\0e"): letters after the zero byte are scan codes,
+        // not commands.
+        KeyCase{"AltE", "Alt+E", Action::Ignore},
+        KeyCase{"ExtendedLowerE", "Ctrl+F8", Action::Ignore}, KeyCase{"Digit", "1", Action::Ignore},
+        KeyCase{"Enter", "Enter", Action::Ignore}, KeyCase{"Escape", "Esc", Action::Ignore},
+        KeyCase{"Space", "Space", Action::Ignore}, KeyCase{"OtherLetter", "x", Action::Ignore},
         KeyCase{"ZeroByte", Key("\0", 1), Action::Ignore},
         // A byte above 127 is not a letter to upper-case.
         KeyCase{"HighByte", "\xE9", Action::Ignore}, KeyCase{"LowerH", "h", Action::Ignore},
@@ -178,7 +177,7 @@ TEST(MainLoopTest, KeysTypedAheadAreTakenOnePerPass) {
     NoMouseDriver noMouse;
     Program program(screen, noMouse);
     program.StartUpBeforeMainLoop();
-    screen.QueueKeys({std::string("\0H", 2), std::string("\0H", 2), "b", std::string("\0H", 2)});
+    screen.QueueKeys({"Up", "Up", "b", "Up"});
     program.MainLoopPass();
     EXPECT_EQ(program.Mixer().State().redValue, 1);
     EXPECT_EQ(screen.PendingKeys(), 3u);
@@ -196,10 +195,8 @@ TEST(MainLoopTest, CtrlCTypedAheadCopiesTheMixOfTheKeysBeforeIt) {
     program.StartUpBeforeMainLoop();
     SimulatedHost& host = screen.Simulated();
     std::vector<SimulatedHost::Event> typed;  // one batch of host events: all at once
-    const std::string up("\0H", 2);
-    for (const std::string& key : {std::string("g"), up, up, up, up, up, std::string("\x03")}) {
-        PcKeyEvent event;
-        ASSERT_TRUE(KeyEventFor(key, event));
+    for (const char* key : {"g", "Up", "Up", "Up", "Up", "Up", "Ctrl+C"}) {
+        const PcKeyEvent event = ParseKeyChord(key).value();
         typed.push_back([event](HostInput& input) { input.KeyDown(event); });
         typed.push_back([event](HostInput& input) { input.KeyUp(event.usage); });
     }
@@ -217,7 +214,7 @@ TEST(MainLoopTest, CtrlCTypedAheadCopiesTheMixOfTheKeysBeforeIt) {
 TEST(MainLoopTest, StartUpRunsUntilTheEKey) {
     SimulatedMachine screen;
     NoMouseDriver noMouse;
-    screen.QueueKeys({std::string("\0H", 2), "e"});
+    screen.QueueKeys({"Up", "e"});
     EXPECT_THROW(StartUp(screen, noMouse), ProgramEnded);
     EXPECT_TRUE(screen.Ended());
     EXPECT_EQ(screen.Screen().PaletteEntry(ATTR_RED_BAR), 1);
@@ -240,23 +237,11 @@ TEST(MainLoopPropertyTest, PaletteAndReadoutFollowAModelOfTheLevels) {
     program.StartUpBeforeMainLoop();
     screen.SetClock(3600.0);
 
-    const std::vector<std::string> keys{std::string("\0H", 2),
-                                        std::string("\0P", 2),
-                                        std::string("\0h", 2),
-                                        std::string("\0p", 2),
-                                        "R",
-                                        "G",
-                                        "B",
-                                        "r",
-                                        "g",
-                                        "b",
-                                        "z",
-                                        "Z",
-                                        "q",
-                                        "5",
-                                        std::string("\0K", 2),
-                                        std::string("\0M", 2),
-                                        "\r"};
+    const std::vector<std::string> keys{"Up", "Down", "Alt+F1", "Alt+F9", "R",    "G",
+                                        "B",  "r",    "g",      "b",      "z",    "Z",
+                                        "q",  "5",    "Left",   "Right",  "Enter"};
+    // The keys whose key strings are two bytes: a zero and the scan code.
+    const auto extended = [](const std::string& key) { return key.size() > 1 && key != "Enter"; };
     std::mt19937 random(20240611u);
     std::uniform_int_distribution<std::size_t> pick(0, keys.size() - 1);
     std::uniform_int_distribution<int> runLength(1, 70);  // runs reach the limits
@@ -268,14 +253,14 @@ TEST(MainLoopPropertyTest, PaletteAndReadoutFollowAModelOfTheLevels) {
     int steps = 0;
     while (steps < 4000) {
         const std::string key = keys[pick(random)];
-        const int repeats = key.size() == 2 ? runLength(random) : 1;
+        const int repeats = extended(key) ? runLength(random) : 1;
         for (int i = 0; i < repeats; ++i, ++steps) {
             screen.QueueKey(key);
             program.MainLoopPass();
 
             int& current = level[selected == 'B' ? 0 : selected == 'G' ? 1 : 2];
-            const bool up = key.size() == 2 && (key[1] == 'H' || key[1] == 'h');
-            const bool down = key.size() == 2 && (key[1] == 'P' || key[1] == 'p');
+            const bool up = key == "Up" || key == "Alt+F1";
+            const bool down = key == "Down" || key == "Alt+F9";
             if (up || down) {
                 const int next = current + (up ? 1 : -1);
                 if (next < 0 || next > 63) {

@@ -89,7 +89,7 @@ TEST(MouseStartUpTest, EverySelectionHidesThePointerAroundTheCaptions) {
     }
     // The readout of a level change is written with the pointer showing.
     screen.ClearCalls();
-    screen.QueueKey(std::string("\0H", 2));
+    screen.QueueKey("Up");
     program.MainLoopPass();
     for (const std::string& line : screen.Calls())
         EXPECT_EQ(line.rfind("Int33", 0), std::string::npos);

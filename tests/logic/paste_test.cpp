@@ -13,6 +13,7 @@
 #include "app/program.h"
 #include "device/machine/color_paste.h"
 #include "device/machine/host_mouse_driver.h"
+#include "device/machine/key_names.h"
 #include "device/machine/screen_reading.h"
 #include "device/testing/machine_screen_probe.h"
 #include "device/testing/simulated_machine.h"
@@ -20,17 +21,14 @@
 namespace tvq {
 namespace {
 
-const std::string kUp("\0H", 2);
+const std::string kUp("Up");
 
 SimulatedHost::Event KeyDownOf(const std::string& key) {
-    PcKeyEvent event;
-    EXPECT_TRUE(KeyEventFor(key, event));
+    const PcKeyEvent event = ParseKeyChord(key).value();
     return [event](HostInput& input) { input.KeyDown(event); };
 }
 SimulatedHost::Event KeyUpOf(const std::string& key) {
-    PcKeyEvent event;
-    EXPECT_TRUE(KeyEventFor(key, event));
-    return [usage = event.usage](HostInput& input) { input.KeyUp(usage); };
+    return [usage = ParseKeyChord(key).value().usage](HostInput& input) { input.KeyUp(usage); };
 }
 
 class PasteTest : public ::testing::Test {
@@ -149,7 +147,7 @@ TEST_F(PasteTest, SetsTheNearest64LevelColourAndSaysWhatItSet) {
     // What the hosts show follows: the title, and a later Ctrl+C.
     screen.PresentNow();
     EXPECT_EQ(Simulated().titles.back(), "telvardiquosmena \u2014 #FF8200");
-    Keys({"\x03"});
+    Keys({"Ctrl+C"});
     ASSERT_FALSE(Simulated().clipboard.empty());
     EXPECT_EQ(Simulated().clipboard.back(), "#FF8200");
 }
@@ -170,7 +168,7 @@ TEST_F(PasteTest, TextThatIsNotAColourChangesNothing) {
 // Keys already typed go first, keys typed with or during the paste after it, in order; Ctrl+V
 // itself (byte 22) reaches the program, which ignores it.
 TEST_F(PasteTest, KeysTypedBeforeGoFirstAndKeysTypedDuringWaitInOrder) {
-    const std::string ctrlV = "\x16";
+    const std::string ctrlV = "Ctrl+V";
     Simulated().QueueBatch({KeyDownOf("G"), KeyUpOf("G"), KeyDownOf(kUp), KeyUpOf(kUp),
                             KeyDownOf(ctrlV), KeyUpOf(ctrlV), PasteOf("#FF8000"), KeyDownOf("B"),
                             KeyUpOf("B"), KeyDownOf(kUp), KeyUpOf(kUp)});

@@ -244,7 +244,7 @@ TEST_F(PointerTest, HeldOutsideTheRowsSelectsAgainEveryPass) {
 
 TEST_F(PointerTest, APassThatFindsAKeyNeverPollsThePointer) {
     driver.Press(1, 440, 420);
-    screen.QueueKeys({"x", std::string("\0K", 2)});
+    screen.QueueKeys({"x", "Left"});
     program.MainLoopPass();
     program.MainLoopPass();
     EXPECT_TRUE(driver.calls.empty());

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/testing/machine_screen_probe.h"
@@ -362,6 +363,48 @@ TEST(ClockPollTest, APauseCostsTheSameAtAnyHourAndEndsOnTime) {
         }
         EXPECT_LE(sleeps, 100.0 / WaitPolicy::kClockPollSleep_ms + 2) << c.what;
         EXPECT_GE(sleeps, 100.0 / (poll_ms + 1)) << c.what;
+    }
+}
+
+// The wait policy hears the program's calls, not the host's overlay news: the pointer leaving
+// the window and coming back, or the arrow hidden for a touch and shown again, during the
+// pause leave its sleeps as they were (the arrow's change is still presented).
+TEST(ClockPollTest, OverlayChangesDuringAPauseLeaveItsSleepsAlone) {
+    const auto pause = [](const std::vector<std::function<void(HostInput&)>>& news) {
+        FakeMachine m;
+        m.host->wall_s = 20 * 3600.0;
+        MachineScreenProbe::RestartClock(*m.screen);
+        const std::uint64_t start_ms = m.host->now_ms;
+        for (std::size_t i = 0; i < news.size(); ++i) {
+            m.host->At(start_ms + 20 + 20 * i, news[i]);
+        }
+        const std::uint64_t presents = MachineScreenProbe::PresentCount(*m.screen);
+        m.host->log.clear();
+        const double end = static_cast<double>(m.screen->SecondsSinceMidnight()) + 0.1;
+        while (m.screen->SecondsSinceMidnight() < end) {
+        }
+        std::vector<std::string> sleeps;
+        for (const std::string& line : m.host->log) {
+            if (line.rfind("sleep ", 0) == 0) sleeps.push_back(line);
+        }
+        return std::pair{sleeps, MachineScreenProbe::PresentCount(*m.screen) - presents};
+    };
+    const auto [quiet, quietPresents] = pause({});
+    EXPECT_EQ(quietPresents, 0u);
+    const struct {
+        const char* what;
+        std::vector<std::function<void(HostInput&)>> news;
+    } cases[] = {
+        {"the pointer leaves the window and comes back",
+         {[](HostInput& in) { in.PointerInWindow(false); },
+          [](HostInput& in) { in.PointerInWindow(true); }}},
+        {"the arrow hidden for a touch and shown again",
+         {[](HostInput& in) { in.ArrowShown(false); }, [](HostInput& in) { in.ArrowShown(true); }}},
+    };
+    for (const auto& c : cases) {
+        const auto [sleeps, presents] = pause(c.news);
+        EXPECT_EQ(sleeps, quiet) << c.what;
+        EXPECT_EQ(presents, 2u) << c.what;
     }
 }
 

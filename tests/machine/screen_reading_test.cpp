@@ -24,8 +24,8 @@
 namespace tvq {
 namespace {
 
-const std::string kUp("\0H", 2);
-const std::string kDown("\0P", 2);
+const std::string kUp("Up");
+const std::string kDown("Down");
 
 std::vector<std::string> Repeat(const std::string& key, int times) {
     return std::vector<std::string>(static_cast<std::size_t>(times), key);

@@ -10,6 +10,7 @@
 
 #include "device/machine/host_mouse_driver.h"
 #include "device/machine/machine_screen.h"
+#include "device/machine/wait_policy.h"
 #include "device/testing/machine_screen_probe.h"
 #include "device/testing/simulated_host.h"
 
@@ -69,7 +70,7 @@ TEST_F(UnboundedWaitTest, APointerMoveDuringThePauseIsReadBeforeTheNextWait) {
 
     const int wait_ms = Pass();
     EXPECT_GE(wait_ms, 0) << "PollKey waited for an event with a move still unread";
-    EXPECT_LE(wait_ms, MachineScreen::kButtonHeldWait_ms);
+    EXPECT_LE(wait_ms, WaitPolicy::kButtonHeldWait_ms);
     EXPECT_EQ(last_.cx, 400);
     EXPECT_EQ(last_.dx, 300);
     // The arrow follows at once: the next present shows it there; then the wait is idle again.

@@ -245,7 +245,7 @@ TEST_F(SdlScreenTest, PollKeyNeverWaitsLongerThanItsBound) {
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < 20; ++i) EXPECT_EQ(screen_.PollKey(), "");
     // With nothing due each call waits for input at most 16 ms.
-    EXPECT_LT(MsSince(start) / 20, MachineScreen::kIdleWait_ms + 4.0);
+    EXPECT_LT(MsSince(start) / 20, kIdleWait_ms + 4.0);
 }
 
 TEST_F(SdlScreenTest, PauseOfATenthOnTheClockLastsATenth) {

@@ -25,6 +25,7 @@
 
 #include "device/machine/host.h"
 #include "device/machine/machine_screen.h"
+#include "device/sdl/process_setup.h"
 #include "device/sdl/sdl_host.h"
 #include "device/sdl/sdl_signals.h"
 #include "e2e/x_session.h"
@@ -51,6 +52,7 @@ struct Recorder final : HostInput {
     void KeyUp(int) override {}
     void TextInput(std::string_view) override {}
     void FocusLost() override {}
+    int TypeAheadRoom() const override { return 15; }
     void PointerMoved(int, int) override {}
     void ButtonDown(int) override {}
     void ButtonUp(int) override {}
@@ -62,7 +64,11 @@ struct Recorder final : HostInput {
 
 class SdlX11Test : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { server_ = new e2e::XvfbServer(1024, 768); }
+    static void SetUpTestSuite() {
+        // As main does before any thread: the host alone does not block the signals.
+        PrepareProcess();
+        server_ = new e2e::XvfbServer(1024, 768);
+    }
     static void TearDownTestSuite() {
         delete server_;
         server_ = nullptr;
@@ -192,7 +198,7 @@ TEST_F(SdlX11Test, AChildOfForkKeepsABoundedWaitAndItsSignals) {
         // No watching thread here: nothing would turn a signal into an event.
         int failed = 0;
         if (sdl_signals::WakeWaits()) failed |= 1;
-        if (host_->IdleWaitLimit_ms() != MachineScreen::kIdleWait_ms) failed |= 2;
+        if (host_->IdleWaitLimit_ms() != kIdleWait_ms) failed |= 2;
         sigset_t blocked;
         pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
         if (sigismember(&blocked, SIGTERM) || sigismember(&blocked, SIGINT) ||
@@ -229,6 +235,7 @@ TEST_F(SdlX11Test, AnInputMethodInTheEnvironmentLeavesTheWaitUnbounded) {
     for (const auto& c : cases) {
         host_.reset();
         setenv(c.variable, c.value, 1);
+        PrepareLibraries();
         host_ = std::make_unique<SdlHost>();
         std::string error;
         ASSERT_TRUE(host_->Open(error)) << error;
@@ -243,7 +250,7 @@ TEST_F(SdlX11Test, AnInputMethodInTheEnvironmentLeavesTheWaitUnbounded) {
 TEST_F(SdlX11Test, ASessionBusIsLeftAsItIsAndNoneIsLaunchedWhereThereIsNone) {
     const struct {
         const char* address;  // nullptr: unset
-        const char* seen;     // by the libraries once the host is up
+        const char* seen;     // by the libraries once the process is prepared
     } cases[] = {
         {"unix:path=/run/user/1000/bus", "unix:path=/run/user/1000/bus"},
         {"unix:abstract=/tmp/dbus-x,guid=0", "unix:abstract=/tmp/dbus-x,guid=0"},
@@ -252,18 +259,35 @@ TEST_F(SdlX11Test, ASessionBusIsLeftAsItIsAndNoneIsLaunchedWhereThereIsNone) {
         {"", "disabled:"},
     };
     for (const auto& c : cases) {
-        host_.reset();
         if (c.address != nullptr) {
             setenv("DBUS_SESSION_BUS_ADDRESS", c.address, 1);
         } else {
             unsetenv("DBUS_SESSION_BUS_ADDRESS");
         }
-        host_ = std::make_unique<SdlHost>();
+        PrepareLibraries();
         const char* seen = std::getenv("DBUS_SESSION_BUS_ADDRESS");
         EXPECT_STREQ(seen != nullptr ? seen : "(unset)", c.seen)
             << "DBUS_SESSION_BUS_ADDRESS=" << (c.address != nullptr ? c.address : "(unset)");
     }
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// The process's set-up is main's (PrepareProcess): a host made later changes neither the
+// environment nor the signal mask.
+TEST_F(SdlX11Test, ANewHostLeavesTheProcessAsItIs) {
+    host_.reset();
+    setenv("XMODIFIERS", "@im=ibus", 1);
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, nullptr, &before);
+    host_ = std::make_unique<SdlHost>();
+    const char* modifiers = std::getenv("XMODIFIERS");
+    EXPECT_STREQ(modifiers != nullptr ? modifiers : "", "@im=ibus");
+    sigset_t after;
+    pthread_sigmask(SIG_BLOCK, nullptr, &after);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        EXPECT_EQ(sigismember(&after, signal), sigismember(&before, signal)) << signal;
+    }
+    PrepareLibraries();
 }
 
 TEST(SdlX11NoWindowManagerTest, ASignalEndsTheProgramWhileTheWindowIsNeverMapped) {

@@ -26,7 +26,7 @@ std::vector<std::uint32_t> PictureOfLevels(int blue, int green, int red, Meter s
     const std::array<const char*, kMeterCount> keys{"B", "G", "R"};
     const auto climb = [&](std::size_t meter) {
         screen.QueueKey(keys[meter]);
-        for (int step = 0; step < levels[meter]; ++step) screen.QueueKey(std::string("\0H", 2));
+        for (int step = 0; step < levels[meter]; ++step) screen.QueueKey("Up");
     };
     for (std::size_t meter = 0; meter < kMeterCount; ++meter) {
         if (meter != static_cast<std::size_t>(selected)) climb(meter);

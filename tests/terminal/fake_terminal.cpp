@@ -86,8 +86,12 @@ bool FakeTerminal::Start(const std::vector<std::string>& args) {
             std::vector<std::string> copies = args;
             for (std::string& a : copies) argv.push_back(a.data());
             argv.push_back(nullptr);
-            unsetenv("TMUX");
             unsetenv("STY");
+            if (kind_ == FakeKind::kTmuxPassthrough || kind_ == FakeKind::kTmuxNoPassthrough) {
+                setenv("TMUX", "/tmp/tmux-0/default,1,0", 1);
+            } else {
+                unsetenv("TMUX");
+            }
             execv(path.c_str(), argv.data());
             _exit(127);
         }
@@ -118,9 +122,22 @@ void FakeTerminal::Answer() {
     if (answered_ || output_.find("\x1b[c") == std::string::npos) return;
     answered_ = true;
     std::string reply;
+    const std::string xterm =
+        "\x1b[?1;0;256S\x1b[?2;0;2000;2000S\x1b[4;" + std::to_string(size_.height_px) + ";" +
+        std::to_string(size_.width_px) + "t\x1b[?1016;0$y\x1b[?63;1;2;4;6;9;15;22c";
     switch (kind_) {
+        case FakeKind::kTmuxPassthrough:
+            // The terminal's answers to what tmux passed, then tmux's own DA1.
+            reply = (output_.find("\x1bPtmux;") != std::string::npos ? xterm : "") + "\x1b[?1;2c";
+            break;
+        case FakeKind::kTmuxNoPassthrough:
+            reply = "\x1b[?1;2c";
+            break;
+        case FakeKind::kXtermSmallSixel:
+            reply = "\x1b[?1;0;256S\x1b[?2;0;1000;1000S\x1b[?63;1;2;4;6;9;15;22c";
+            break;
         case FakeKind::kXtermVt340:
-            reply = "\x1b[?1;0;256S\x1b[?2;0;1000;1000S\x1b[4;" + std::to_string(size_.height_px) +
+            reply = "\x1b[?1;0;256S\x1b[?2;0;2000;2000S\x1b[4;" + std::to_string(size_.height_px) +
                     ";" + std::to_string(size_.width_px) +
                     "t\x1b[?1016;0$y\x1b[?63;1;2;4;6;9;15;22c";
             break;
@@ -237,6 +254,32 @@ termios FakeTerminal::Settings() const {
     termios t{};
     tcgetattr(slave_, &t);
     return t;
+}
+
+std::string Unwrapped(std::string_view bytes) {
+    static constexpr std::string_view kStart = "\x1bPtmux;";
+    std::string out;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t start = bytes.find(kStart, at);
+        if (start == std::string_view::npos) break;
+        out.append(bytes.substr(at, start - at));
+        std::size_t i = start + kStart.size();
+        while (i < bytes.size()) {
+            if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '\x1b') {
+                out += '\x1b';
+                i += 2;
+            } else if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '\\') {
+                i += 2;
+                break;
+            } else {
+                out += bytes[i++];
+            }
+        }
+        at = i;
+    }
+    out.append(bytes.substr(at));
+    return out;
 }
 
 bool SameSettings(const termios& a, const termios& b) {

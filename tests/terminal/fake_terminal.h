@@ -15,11 +15,20 @@
 namespace tvq::testing {
 
 enum class FakeKind {
-    kXtermVt340,  // sixel (DA1 with 4), 256 registers, pixel size by TIOCGWINSZ and CSI 14 t
-    kKitty,       // kitty graphics, the kitty keyboard protocol, mouse reports in pixels
-    kDa1Only,     // DA1 without 4 and nothing else (VTE, Alacritty)
-    kSilent,      // answers nothing at all
+    kXtermVt340,       // sixel (DA1 with 4), 256 registers, pixel size by TIOCGWINSZ and CSI 14 t
+    kXtermSmallSixel,  // the same, drawing sixel pictures of at most 1000 x 1000 (XTSMGRAPHICS)
+    kKitty,            // kitty graphics, the kitty keyboard protocol, mouse reports in pixels
+    kDa1Only,          // DA1 without 4 and nothing else (VTE, Alacritty)
+    kSilent,           // answers nothing at all
+    // tmux (TMUX set) in front of xterm -ti vt340: its own DA1 without 4, and with
+    // allow-passthrough the terminal's answers to the queries it passes through.
+    kTmuxPassthrough,
+    kTmuxNoPassthrough,
 };
+
+// The sequences inside tmux's passthrough wrapping (DCS tmux; ... ST, ESC doubled) as the
+// terminal outside receives them; everything else as it is.
+std::string Unwrapped(std::string_view bytes);
 
 struct FakeSize {
     int columns = 100;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "device/graphics_screen.h"
+#include "device/machine/frame_scaler.h"
 #include "device/machine/pointer_sprite.h"
 #include "device/machine/software_screen.h"
 #include "device/machine/viewport.h"
@@ -146,11 +147,12 @@ TEST_P(NoPictures, OneLineStatusOneAndTheTerminalUntouched) {
     ASSERT_TRUE(terminal.Start());
     const int status = terminal.Wait(5.0);
     EXPECT_EQ(status, 1);
-    // A silent terminal is waited for a bounded while, one that answers DA1 not at all.
-    EXPECT_LT(Seconds() - start, GetParam() == FakeKind::kSilent ? 2.0 : 0.5);
+    // A silent terminal is waited for a bounded while, and so is tmux, whose passthrough
+    // may bring answers after its own; one that answers DA1 not at all.
+    EXPECT_LT(Seconds() - start, GetParam() == FakeKind::kDa1Only ? 0.5 : 2.0);
     const std::string& output = terminal.Output();
     // The queries (DA1 last), then the line: no mode set, no screen switched, nothing drawn.
-    const std::size_t queries = output.find("\x1b[c");
+    const std::size_t queries = output.rfind("\x1b[c");
     ASSERT_NE(queries, std::string::npos);
     EXPECT_EQ(output.substr(queries + 3), kNoPictures);
     EXPECT_EQ(output.find("\x1b[?1049h"), std::string::npos);
@@ -159,11 +161,45 @@ TEST_P(NoPictures, OneLineStatusOneAndTheTerminalUntouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, NoPictures,
-                         ::testing::Values(FakeKind::kDa1Only, FakeKind::kSilent),
+                         ::testing::Values(FakeKind::kDa1Only, FakeKind::kSilent,
+                                           FakeKind::kTmuxNoPassthrough),
                          [](const ::testing::TestParamInfo<FakeKind>& info) {
-                             return info.param == FakeKind::kSilent ? "AnswersNothing"
-                                                                    : "AnswersDa1Without4";
+                             switch (info.param) {
+                                 case FakeKind::kSilent:
+                                     return "AnswersNothing";
+                                 case FakeKind::kTmuxNoPassthrough:
+                                     return "TmuxWithoutPassthrough";
+                                 default:
+                                     return "AnswersDa1Without4";
+                             }
                          });
+
+TEST(TerminalProgram, InsideTmuxThePicturesGoThroughThePassthrough) {
+    FakeTerminal terminal(FakeKind::kTmuxPassthrough);
+    ASSERT_TRUE(terminal.Start());
+    terminal.Read(5.0, kSetUp);
+    terminal.ReadUntilQuiet(0.4, 10.0);
+    const std::size_t setUp = terminal.Output().find(kSetUp);
+    ASSERT_NE(setUp, std::string::npos);
+    const std::string after = terminal.Output().substr(setUp);
+    // Every picture is wrapped: no sixel reaches tmux itself.
+    EXPECT_NE(after.find("\x1bPtmux;"), std::string::npos);
+    std::string outside = after;
+    for (std::size_t start; (start = outside.find("\x1bPtmux;")) != std::string::npos;) {
+        std::size_t end = start + 7;
+        while (end + 1 < outside.size() && !(outside[end] == '\x1b' && outside[end + 1] == '\\')) {
+            end += outside[end] == '\x1b' ? 2 : 1;
+        }
+        outside.erase(start, end + 2 - start);
+    }
+    EXPECT_EQ(outside.find("\x1bP"), std::string::npos) << "a sixel outside the passthrough";
+    testing::TerminalCanvas canvas(800, 496, 8, 16);
+    ASSERT_TRUE(canvas.Apply(testing::Unwrapped(after))) << canvas.Error();
+    EXPECT_GT(canvas.SixelPictureCount(), 0);
+    terminal.Type("e");
+    EXPECT_EQ(terminal.Wait(5.0), 0);
+    EXPECT_NE(terminal.Output().rfind("\x1b[?1049l"), std::string::npos);
+}
 
 // The desktop's start-up picture with the driver's arrow where the pointer starts.
 std::vector<std::uint32_t> GoldenWithArrow() {
@@ -283,6 +319,56 @@ INSTANTIATE_TEST_SUITE_P(Terminal, Pictures,
                              return info.param.name;
                          });
 
+// The program's picture after a resize to `large`, against the golden drawn by the one fit
+// rule at `place` in the sixel room (the rows above the last), black around it.
+void ExpectRefitted(FakeKind kind, const testing::FakeSize& large, const PixelRect& place) {
+    FakeTerminal terminal(kind);
+    ASSERT_TRUE(terminal.Start());
+    terminal.Read(5.0, kSetUp);
+    terminal.ReadUntilQuiet(0.4, 10.0);
+    terminal.Resize(large);
+    const std::size_t resized = terminal.Output().size();
+    terminal.ReadUntilQuiet(0.4, 10.0);
+    const std::string after = terminal.Output().substr(resized);
+    const int cellHeight = large.height_px / large.rows;
+    testing::TerminalCanvas canvas(large.width_px, large.height_px, large.width_px / large.columns,
+                                   cellHeight);
+    ASSERT_TRUE(canvas.Apply(after)) << canvas.Error();
+    const std::vector<std::uint32_t> shown = canvas.Pixels();
+    const int roomHeight = large.height_px - cellHeight;
+    std::vector<std::uint32_t> expected(static_cast<std::size_t>(large.width_px) * roomHeight);
+    const std::vector<std::uint32_t> golden = GoldenWithArrow();
+    DrawPicture(golden.data(), expected.data(), large.width_px, roomHeight,
+                large.width_px * static_cast<int>(sizeof(std::uint32_t)), place);
+    std::size_t wrong = 0;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        // Around the picture the terminal's cells, cleared to black, show (the canvas paints
+        // only pictures).
+        const std::uint32_t pixel = shown[i] == testing::TerminalCanvas::kUnpainted ? 0u : shown[i];
+        if (Near(expected[i] & 0xFFFFFF, pixel, 1)) continue;
+        if (wrong++ == 0) first = i;
+    }
+    EXPECT_EQ(wrong, 0u) << "first at (" << first % large.width_px << ", " << first / large.width_px
+                         << ")";
+    terminal.Type("e");
+    EXPECT_EQ(terminal.Wait(5.0), 0);
+}
+
+TEST(TerminalProgram, AResizeRefitsThePicture) {
+    // 160 x 61 cells of 8 x 16: a sixel room of 1280 x 960 above the last row, scale 2.
+    ExpectRefitted(FakeKind::kXtermVt340, testing::FakeSize{160, 61, 1280, 976},
+                   PixelRect{0, 0, 2 * kScreenWidth, 2 * kScreenHeight});
+}
+
+TEST(TerminalProgram, ThePictureFitsTheLargestSixelTheTerminalDrawsCentred) {
+    // The same room, but sixel pictures of at most 1000 x 1000: the fit of 1000 x 960,
+    // centred in the room.
+    const PixelRect fit = FitPicture(1000, 960);
+    ExpectRefitted(FakeKind::kXtermSmallSixel, testing::FakeSize{160, 61, 1280, 976},
+                   PixelRect{(1280 - fit.w) / 2, (960 - fit.h) / 2, fit.w, fit.h});
+}
+
 TEST(TerminalProgram, ATerminalThatStopsReadingCannotHoldE) {
     // A large terminal (the picture at scale 3), so the steps below write more than the
     // pseudo-terminal holds.
@@ -326,6 +412,24 @@ TEST(TerminalProgram, CtrlZIsAKeyButSigtstpLeavesAndSigcontComesBack) {
     const std::string back = terminal.Output().substr(resumed);
     EXPECT_NE(back.find(kSetUp), std::string::npos);
     EXPECT_NE(back.find("\x1bP"), std::string::npos) << "repainted";
+    terminal.Type("e");
+    EXPECT_EQ(terminal.Wait(5.0), 0);
+    EXPECT_TRUE(testing::SameSettings(before, terminal.Settings()));
+}
+
+TEST(TerminalProgram, AfterSigstopAndSigcontTheEndStillRestoresTheSettingsOfTheStart) {
+    FakeTerminal terminal(FakeKind::kXtermVt340);
+    const termios before = terminal.Settings();
+    ASSERT_TRUE(terminal.Start());
+    terminal.Read(5.0, kSetUp);
+    terminal.ReadUntilQuiet(0.4, 10.0);
+    // Stopped where it cannot act: the terminal stays in its raw mode meanwhile.
+    kill(terminal.Pid(), SIGSTOP);
+    ASSERT_TRUE(terminal.Stopped(2.0));
+    const std::size_t resumed = terminal.Output().size();
+    kill(terminal.Pid(), SIGCONT);
+    terminal.Read(3.0, "\x1bP", resumed);
+    EXPECT_NE(terminal.Output().find(kSetUp, resumed), std::string::npos) << "set up again";
     terminal.Type("e");
     EXPECT_EQ(terminal.Wait(5.0), 0);
     EXPECT_TRUE(testing::SameSettings(before, terminal.Settings()));

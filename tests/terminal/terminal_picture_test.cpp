@@ -30,7 +30,7 @@ namespace {
 
 using testing::TerminalCanvas;
 
-const std::string kUp("\0H", 2);
+const std::string kUp("Up");
 
 // The program on the machine as shipped, on simulated time, without a mouse.
 class Machine {
@@ -251,7 +251,7 @@ TEST_P(TerminalPictureTest, ChangesAfterKeysAreSmallPiecesThatRebuildEveryFrame)
         const std::string bytes = picture.Update(frame.View(), frame.place);
         EXPECT_FALSE(picture.LastUpdate().whole);
         ASSERT_TRUE(canvas.Apply(bytes)) << canvas.Error();
-        ASSERT_TRUE(ShowsFrame(canvas, frame, Sixel())) << "after key " << int(key.back());
+        ASSERT_TRUE(ShowsFrame(canvas, frame, Sixel())) << "after key " << key;
         if (key == kUp) {
             EXPECT_GT(bytes.size(), 0u);
             EXPECT_LT(bytes.size() * 2, whole.size()) << "an Up step is not a small change";
