@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The browser home: its key translation here, and the site that `make web` builds in headless
 # Chromium and Firefox (tests/web/browser_test.mjs, with puppeteer-core from
-# tests/web/package-lock.json).
+# tests/web/package-lock.json) and in WebKitGTK over WebDriver.
 tvq_add_test(web_keys_tests
   SOURCES web/web_keys_test.cpp ${PROJECT_SOURCE_DIR}/device/web/web_keys.cpp
   LIBS device_machine)
@@ -16,8 +16,9 @@ if(NOT TVQ_SANITIZE AND TVQ_HOST STREQUAL "sdl")
       "The headless build (make check builds it) whose program replays the page's fuzz")
   find_program(TVQ_NODE node)
   if(TVQ_NODE)
-    # One run a browser; the driver picks the browser from TVQ_BROWSER.
-    foreach(browser chromium firefox)
+    # One run a browser; the driver picks the browser from TVQ_BROWSER (WebKit: WebKitGTK's
+    # MiniBrowser over WebDriver, tests/web/webdriver.mjs).
+    foreach(browser chromium firefox webkit)
       set(name web_browser_tests_${browser})
       if(browser STREQUAL chromium)
         set(name web_browser_tests)
@@ -29,6 +30,8 @@ if(NOT TVQ_SANITIZE AND TVQ_HOST STREQUAL "sdl")
       # under CI (CI set) that is a failure instead.
       set_tests_properties(${name} PROPERTIES ENVIRONMENT TVQ_BROWSER=${browser}
                            SKIP_RETURN_CODE 77 TIMEOUT 300)
+    endforeach()
+    foreach(browser chromium firefox)
       # 30 s of seeded random input without E or EXIT TO DOS must leave the program running
       # (make web-storm runs 5 minutes).
       add_test(NAME web_storm_${browser}

@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "device/sdl/renderer_drawing.h"
 
+#include <cstddef>
+
 #include "device/graphics_screen.h"
+#include "device/machine/frame_scaler.h"
 #include "device/machine/viewport.h"
 
 namespace tvq {
@@ -34,6 +37,7 @@ std::unique_ptr<RendererDrawing> RendererDrawing::Open(SDL_Window* window, bool 
 }
 
 RendererDrawing::~RendererDrawing() {
+    if (small_ != nullptr) SDL_DestroyTexture(small_);
     SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
 }
@@ -46,16 +50,38 @@ void RendererDrawing::OutputSize(int& width, int& height) const {
 
 // A lost texture (SDL_RENDER_TARGETS_RESET) is filled again by the next frame.
 void RendererDrawing::Show(const std::uint32_t* argb) {
-    SDL_UpdateTexture(texture_, nullptr, argb,
-                      kScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
     int width = 0;
     int height = 0;
     OutputSize(width, height);
     const PixelRect picture = FitPicture(width, height);
     const SDL_Rect target{picture.x, picture.y, picture.w, picture.h};
+    SDL_Texture* shown = texture_;
+    if (picture.w > 0 && picture.w < kScreenWidth) {
+        // Below scale 1 the renderer would drop lines: the core averages, the copy is 1:1.
+        if (small_ == nullptr || smallWidth_ != picture.w || smallHeight_ != picture.h) {
+            if (small_ != nullptr) SDL_DestroyTexture(small_);
+            small_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, picture.w, picture.h);
+            smallWidth_ = picture.w;
+            smallHeight_ = picture.h;
+            if (small_ != nullptr) SDL_SetTextureBlendMode(small_, SDL_BLENDMODE_NONE);
+        }
+        if (small_ != nullptr) {
+            smallPixels_.resize(static_cast<std::size_t>(picture.w) *
+                                static_cast<std::size_t>(picture.h));
+            DrawPicture(argb, smallPixels_.data(), picture.w, picture.h, picture.w * 4,
+                        PixelRect{0, 0, picture.w, picture.h}, Bars::kKeep);
+            SDL_UpdateTexture(small_, nullptr, smallPixels_.data(), picture.w * 4);
+            shown = small_;
+        }
+    }
+    if (shown == texture_) {
+        SDL_UpdateTexture(texture_, nullptr, argb,
+                          kScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderCopy(renderer_, shown, nullptr, &target);
     SDL_RenderPresent(renderer_);
 }
 

@@ -2,14 +2,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "device/sdl/sdl_drawing.h"
 
 namespace tvq {
 
-// Frames through an SDL renderer: a streaming texture of the frame, copied letterboxed. For
+// Frames through an SDL renderer: a streaming texture of the frame, copied letterboxed (below
+// scale 1 a texture of the picture's own size, averaged by DrawPicture, copied 1:1). For
 // SDL's own render-driver hint (SDL_RENDER_DRIVER=opengl, software, ...) and for windows
 // without a surface of their own (Wayland).
 class RendererDrawing final : public SdlDrawing {
@@ -33,6 +36,10 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    SDL_Texture* small_ = nullptr;  // below scale 1, the picture at its size
+    int smallWidth_ = 0;
+    int smallHeight_ = 0;
+    std::vector<std::uint32_t> smallPixels_;
 };
 
 }  // namespace tvq

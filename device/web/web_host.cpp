@@ -10,8 +10,10 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "device/machine/beep_tone.h"
+#include "device/machine/frame_scaler.h"
 #include "device/machine/viewport.h"
 #include "device/web/web_events.h"
 #include "device/web/web_keys.h"
@@ -20,6 +22,23 @@
 // picture's width in device pixels).
 extern "C" EMSCRIPTEN_KEEPALIVE int tvq_fit_width(int width, int height) {
     return tvq::FitPicture(width, height).w;
+}
+
+namespace {
+const std::uint32_t* g_frame = nullptr;  // the last frame presented, as the canvas's bytes
+std::vector<std::uint32_t> g_small;
+}  // namespace
+
+// Below scale 1 the page shows the last frame at `width` x `height` device pixels, averaged by
+// the drawing every host uses (DrawPicture); each byte is averaged apart, so the canvas's byte
+// order does not matter.
+extern "C" EMSCRIPTEN_KEEPALIVE const void* tvq_small_picture(int width, int height) {
+    g_small.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (g_frame) {
+        tvq::DrawPicture(g_frame, g_small.data(), width, height, width * 4,
+                         tvq::PixelRect{0, 0, width, height}, tvq::Bars::kKeep);
+    }
+    return g_small.data();
 }
 
 // The page's side of each call is in web_page.js (Module.tvq).
@@ -195,6 +214,7 @@ double WebHost::LocalSecondsOfDay() {
 
 void WebHost::Present(const std::uint32_t* abgr) {
     // Already the canvas's bytes R, G, B, A (FramePixelOrder): the page shows them as they are.
+    g_frame = abgr;
     tvq_web_present(abgr);
 }
 

@@ -82,7 +82,33 @@ function tvqPage() {
     var x = (left + Math.floor((w - pw) / 2)) / ratio;
     var y = (top + Math.floor((h - (pw * 3) / 4) / 2)) / ratio;
     canvas.style.transform = 'translate(' + x + 'px,' + y + 'px) scale(' + pw / ratio / 640 + ')';
+    small = pw < 640 ? pw : 0;
+    draw();
   }
+  // The last frame on the canvas: as it is from scale 1 up (the browser enlarges it, sharp),
+  // below scale 1 at its size in device pixels, each pixel the core's average of the screen
+  // pixels under it (DrawPicture), so that no one-pixel line is lost.
+  var frame = 0;
+  var small = 0;
+  function draw() {
+    if (!frame || ended) return;
+    var w = small || 640;
+    var h = (w * 3) / 4;
+    var p = small ? _tvq_small_picture(w, h) : frame;
+    if (canvas.width !== w) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    // Memory growth replaces the heap's buffer and empties every view of the old one.
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== p || image.width !== w) {
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, p, w * h * 4), w, h);
+    }
+    context.putImageData(image, 0, 0);
+  }
+  // The frame as the program drew it, for the tests.
+  stats.frame = function () {
+    return HEAPU8.subarray(frame, frame + 640 * 480 * 4);
+  };
   var resolution = null;
   function watchResolution() {
     if (resolution) resolution.removeEventListener('change', refit);
@@ -175,6 +201,9 @@ function tvqPage() {
     if (e.code === 'AltRight') altRight = true;
     if (e.metaKey) return;  // the system's key and its shortcuts are not the program's
     if (!e.ctrlKey && (ownKeys.test(e.code) || (e.altKey && altKeys.test(e.code)))) e.preventDefault();
+    // Ctrl+C is the program's copy: the browser's own of an empty selection (WebKitGTK's)
+    // would empty the clipboard after it.
+    else if (e.ctrlKey && e.code === 'KeyC' && !String(getSelection())) e.preventDefault();
     push({ type: K.keyDown, n: [keyFlags(e), e.repeat ? 1 : 0], code: e.code, key: e.key });
   });
   window.addEventListener('keyup', function (e) {
@@ -463,11 +492,8 @@ function tvqPage() {
       });
     },
     present: function (rgba) {
-      // Memory growth replaces the heap's buffer and empties every view of the old one.
-      if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== rgba) {
-        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4), 640, 480);
-      }
-      context.putImageData(image, 0, 0);
+      frame = rgba;
+      draw();
       if (stats.presents === 0) {
         canvas.style.visibility = 'visible';
         if (!framed) focusCanvas();  // the keys work at once
@@ -541,6 +567,8 @@ function tvqPage() {
       exitAsk(false);
       if (audio) audio.close().catch(warn);
       if (context) {
+        canvas.width = 640;
+        canvas.height = 480;
         context.fillStyle = '#000';
         context.fillRect(0, 0, 640, 480);
       }

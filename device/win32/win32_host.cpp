@@ -11,7 +11,9 @@
 #include <cwchar>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "device/machine/frame_scaler.h"
 #include "device/machine/program_name.h"
 #include "device/machine/viewport.h"
 #include "device/machine/window_fit.h"
@@ -168,16 +170,30 @@ void Win32Host::Paint(void* dcHandle) const {
     const int height = client.bottom;
     const PixelRect picture = FitPicture(width, height);
     if (picture.w > 0 && picture.h > 0) {
+        // Below scale 1 (a screen smaller than the picture) the stretch would drop lines: the
+        // core averages them and the copy is 1:1.
+        const std::uint32_t* bits = frame_.data();
+        int bitsWidth = kScreenWidth;
+        int bitsHeight = kScreenHeight;
+        std::vector<std::uint32_t> small;
+        if (picture.w < kScreenWidth) {
+            small.resize(static_cast<std::size_t>(picture.w) * static_cast<std::size_t>(picture.h));
+            DrawPicture(frame_.data(), small.data(), picture.w, picture.h, picture.w * 4,
+                        PixelRect{0, 0, picture.w, picture.h}, Bars::kKeep);
+            bits = small.data();
+            bitsWidth = picture.w;
+            bitsHeight = picture.h;
+        }
         BITMAPINFO bitmap{};
         bitmap.bmiHeader.biSize = sizeof bitmap.bmiHeader;
-        bitmap.bmiHeader.biWidth = kScreenWidth;
-        bitmap.bmiHeader.biHeight = -kScreenHeight;  // top row first
+        bitmap.bmiHeader.biWidth = bitsWidth;
+        bitmap.bmiHeader.biHeight = -bitsHeight;  // top row first
         bitmap.bmiHeader.biPlanes = 1;
         bitmap.bmiHeader.biBitCount = 32;  // 0xAARRGGBB is B, G, R, A in memory: as it is
         bitmap.bmiHeader.biCompression = BI_RGB;
         SetStretchBltMode(dc, COLORONCOLOR);  // whole pixels, no blending
-        StretchDIBits(dc, picture.x, picture.y, picture.w, picture.h, 0, 0, kScreenWidth,
-                      kScreenHeight, frame_.data(), &bitmap, DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, picture.x, picture.y, picture.w, picture.h, 0, 0, bitsWidth, bitsHeight,
+                      bits, &bitmap, DIB_RGB_COLORS, SRCCOPY);
     }
     const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     const int bottom = picture.y + picture.h;

@@ -22,6 +22,7 @@ import {
   kHeight,
   kSkip,
   kWidth,
+  browserName,
   launchBrowser,
   loadPuppeteer,
   openPage,
@@ -31,11 +32,13 @@ import {
   rgb6,
   sleep,
 } from './harness.mjs';
+import { Unsupported } from './webdriver.mjs';
 
 const kSourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 // The browser the harness drives (TVQ_BROWSER): what only Chromium has (its DevTools
 // protocol's installability report, touch emulation) is asked of Chromium alone.
 const kChromium = (process.env.TVQ_BROWSER || 'chromium') === 'chromium';
+const kWebKit = process.env.TVQ_BROWSER === 'webkit';
 
 // Touch controls show on a coarse pointer or from the first touch: a first touch on the
 // picture's background (which does nothing there) brings them where the browser has no touch
@@ -68,6 +71,10 @@ const kWhite = rgb6(63, 63, 63);
 
 // The normal window: room for scale 1 only.
 const kSmall = { width: 1024, height: 768, deviceScaleFactor: 1 };
+// A phone. WebKitGTK's WebDriver shows the display's device pixel ratio (1) alone, emulates
+// no touch screen and MiniBrowser's window is at least 447 CSS px wide: there a narrow
+// portrait window stands in for it (webdriver.mjs).
+const kPhone = kWebKit ? { width: 450, height: 844, deviceScaleFactor: 1 } : { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
 class Failure extends Error {}
 function check(condition, message) {
@@ -103,6 +110,10 @@ async function serveSite(dir) {
       return;
     }
     let body = fs.readFileSync(file);
+    // WebKit's scripts before the page's own (webdriver.mjs), in a document only: the
+    // worker keeps the site's files as they are.
+    const document = request.headers['sec-fetch-dest'] === 'document' || request.headers['sec-fetch-dest'] === 'iframe' || /text\/html/.test(request.headers.accept || '');
+    if (name === 'index.html' && site.preload && document) body = Buffer.from(body.toString().replace('<head>', `<head><script>${site.preload}</script>`));
     if (fault.truncate) body = body.subarray(0, body.length >> 1);
     response.writeHead(200, {
       'Content-Type': fault.type || kTypes[path.extname(name)] || 'application/octet-stream',
@@ -437,9 +448,10 @@ const cases = {
     await page.keyboard.down('Control');
     await page.keyboard.press('KeyC');
     await page.keyboard.up('Control');
-    await sleep(200);
+    // (WebKit's write reaches the display's clipboard a moment after it says so.)
+    await page.waitForFunction(async () => (await navigator.clipboard.readText()) === '#000800', { timeout: 2000 }).catch(() => null);
     const copied = await page.evaluate(() => navigator.clipboard.readText());
-    check(copied === '#000800', `the clipboard holds "${copied}"`);
+    check(copied === '#000800', `the clipboard holds "${copied}"` + (kWebKit ? ` (for the display "${browser.clipboard()}")` : ''));
     await page.close();
   },
 
@@ -546,10 +558,13 @@ const cases = {
     let pixels = await waitFor(page, (p) => shownLevel(p, kBlueColumn) === 32 && at(p, 60, 300) === rgb6(0, 0, 32));
     check(pixels !== null, 'a press on the blue level rows did not set the level');
     check(showsText(pixels, 26, 5, 'BLUE', kSelected), 'BLUE caption selected');
-    // The right button works too: the context menu stays away.
-    await press(page, 25, 300, 'right');
-    pixels = await waitFor(page, (p) => shownLevel(p, kBlueColumn) !== 32);
-    check(pixels !== null, 'a right press on the blue level rows did nothing');
+    // The right button works too: the context menu stays away. (WebKitGTK's WebDriver
+    // releases a right button as a left one: the right stays down, every later press a chord.)
+    if (!kWebKit) {
+      await press(page, 25, 300, 'right');
+      pixels = await waitFor(page, (p) => shownLevel(p, kBlueColumn) !== 32);
+      check(pixels !== null, 'a right press on the blue level rows did nothing');
+    }
     await press(page, 350, 420); // "RESET  COLORS"
     pixels = await waitFor(page, (p) => showsText(p, 28, 6, '00       00      00', kText) && at(p, 60, 300) === 0);
     check(pixels !== null, 'the reset button did not reset');
@@ -627,6 +642,94 @@ const cases = {
     const lineTop = await page.evaluate(() => document.getElementById('line').getBoundingClientRect().top);
     check(Math.abs(box.width * 3 - box.height * 4) < 4, `the picture is ${box.width} x ${box.height}`);
     check(box.bottom <= lineTop + 0.01, 'the line covers the picture');
+    await page.close();
+  },
+
+  // Below its own size (a page of 447 x 335 CSS px at ratio 1) the picture is the frame
+  // averaged by area: the screenshot is that average (computed here, to within rounding), and
+  // every one-pixel line of the frame (frame edges, the diagram's lines, the letters' strokes
+  // of 16 px and more) shows as a lighter line where it was: none is lost.
+  async belowItsSizeNoLineIsLost(browser, site, problems) {
+    const viewport = { width: 447, height: 335, deviceScaleFactor: 1 };
+    const page = await openPage(browser, site, viewport, problems);
+    await waitForStartUp(page);
+    await sleep(200);
+    const frame = await canvasPixels(page);
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return { x: Math.round(r.left), y: Math.round(r.top), w: Math.round(r.width), h: Math.round(r.height) };
+    });
+    check(box.w < kWidth && box.w * 3 === box.h * 4, `the picture is ${box.w} x ${box.h}`);
+    const shot = decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
+    const shown = (c, r) => shot.pixels[(box.y + r) * shot.width + box.x + c];
+    const sx = kWidth / box.w;
+    const sy = kHeight / box.h;
+    const lanes = (p) => [(p >> 16) & 255, (p >> 8) & 255, p & 255];
+    let off = 0;
+    let example = '';
+    for (let r = 0; r < box.h; ++r) {
+      for (let c = 0; c < box.w; ++c) {
+        const sum = [0, 0, 0];
+        for (let v = Math.floor(r * sy); v < Math.min(kHeight, (r + 1) * sy); ++v) {
+          const wy = Math.min(v + 1, (r + 1) * sy) - Math.max(v, r * sy);
+          for (let u = Math.floor(c * sx); u < Math.min(kWidth, (c + 1) * sx); ++u) {
+            const w = wy * (Math.min(u + 1, (c + 1) * sx) - Math.max(u, c * sx));
+            lanes(at(frame, u, v)).forEach((l, i) => (sum[i] += w * l));
+          }
+        }
+        const got = lanes(shown(c, r));
+        if (got.some((l, i) => Math.abs(l - sum[i] / (sx * sy)) > 2) && !example++) {
+          example = `(${c}, ${r}) is ${got}, the average ${sum.map((l) => Math.round(l / (sx * sy)))}`;
+        }
+        off += got.some((l, i) => Math.abs(l - sum[i] / (sx * sy)) > 2);
+      }
+    }
+    check(off === 0, `${off} pixels of the ${box.w} x ${box.h} picture are not the frame's average: ${example}`);
+    // The lines: runs of 16 or more white pixels one pixel wide, across or down.
+    const white = (x, y) => x >= 0 && y >= 0 && x < kWidth && y < kHeight && at(frame, x, y) === kWhite;
+    const light = (p) => lanes(p).reduce((a, b) => a + b, 0);
+    let lines = 0;
+    const lost = [];
+    for (const down of [true, false]) {
+      for (let a = 0; a < (down ? kWidth : kHeight); ++a) {
+        let run = 0;
+        for (let b = 0; b <= (down ? kHeight : kWidth); ++b) {
+          const [x, y] = down ? [a, b] : [b, a];
+          const [nx, ny] = down ? [1, 0] : [0, 1];
+          if (white(x, y) && !white(x - nx, y - ny) && !white(x + nx, y + ny)) {
+            ++run;
+            continue;
+          }
+          if (run >= 16) {
+            ++lines;
+            // Across the line at the middle of its run: the shown pixels over it are lighter
+            // than those just beside them.
+            const middle = b - (run >> 1);
+            const scale = down ? sx : sy;
+            const first = Math.floor(a / scale);
+            const last = Math.floor((a + 0.999) / scale);
+            const m = Math.floor(middle / (down ? sy : sx));
+            const shade = (i) => (down ? light(shown(i, m)) : light(shown(m, i)));
+            // (A neighbour over another line of the frame is no background to judge by.)
+            const clear = (i) => {
+              for (let t = Math.floor(i * scale); t < (i + 1) * scale; ++t) if (down ? white(t, middle) : white(middle, t)) return false;
+              return true;
+            };
+            let over = 0;
+            for (let i = first; i <= last; ++i) over = Math.max(over, shade(i));
+            const beside = [first - 1, last + 1].filter(clear).map(shade);
+            if (beside.length && over - Math.max(...beside) < 24) lost.push(`${down ? 'column' : 'row'} ${a} at ${middle}`);
+          }
+          run = 0;
+        }
+      }
+    }
+    check(lines > 40, `only ${lines} lines found in the frame`);
+    // (MiniBrowser's line wraps once more: its picture, 308 x 231, is below half the size, where
+    // lines two pixels apart share a pixel; three short rows at the meters' tops then have no
+    // clear neighbour to be judged against, though the picture is the average there too: left
+    // to the average's check.)
+    if (!kWebKit) check(lost.length === 0, `${lost.length} of ${lines} one-pixel lines are lost: ${lost.slice(0, 5).join(', ')}`);
     await page.close();
   },
 
@@ -748,7 +851,8 @@ const cases = {
       { width: 1536, height: 730, deviceScaleFactor: 1.25 },
       { width: 1366, height: 657, deviceScaleFactor: 1 },
     ];
-    for (const viewport of viewports) {
+    // (WebKitGTK's WebDriver: at the display's ratio alone.)
+    for (const viewport of viewports.filter((v) => !kWebKit || v.deviceScaleFactor === 1)) {
       const page = await openPage(browser, site, viewport, problems);
       await waitForStartUp(page);
       const label = `${viewport.width} x ${viewport.height} @${viewport.deviceScaleFactor}`;
@@ -783,7 +887,9 @@ const cases = {
       const e = document.activeElement;
       return { id: e.id, outline: getComputedStyle(e).outlineStyle, name: e.textContent };
     });
-    check(focus.id === 'copy' && focus.outline !== 'none' && focus.name === 'Copy', `after Escape the focus is ${JSON.stringify(focus)}`);
+    // (MiniBrowser's window in an Xvfb of its own is never the active one, and WebKit draws
+    // the focus in the active window only.)
+    check(focus.id === 'copy' && (focus.outline !== 'none' || kWebKit) && focus.name === 'Copy', `after Escape the focus is ${JSON.stringify(focus)}`);
     await page.keyboard.press('Enter');
     await sleep(200);
     const copied = await page.evaluate(() => navigator.clipboard.readText());
@@ -812,7 +918,7 @@ const cases = {
 
   // A phone: the touch controls are the keys, held as long as the finger stays.
   async touchControlsAreTheKeys(browser, site, problems) {
-    const viewport = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+    const viewport = kPhone;
     const page = await openPage(browser, site, viewport, problems);
     await waitForStartUp(page);
     await firstTouch(page);
@@ -893,7 +999,7 @@ const cases = {
   // While the last input was a touch the driver's arrow is not drawn (a finger needs none);
   // the next mouse move brings it back, where the mouse is. A touch control hides it too.
   async touchHidesTheArrowUntilTheMouseMoves(browser, site, problems) {
-    const viewport = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+    const viewport = kPhone;
     const page = await openPage(browser, site, viewport, problems);
     const arrow = async () => {
       await sleep(250);
@@ -944,7 +1050,9 @@ const cases = {
     await page.keyboard.up('Alt');
     const entered = await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 3000 }).catch(() => null);
     check(entered !== null, 'Alt+Enter did not enter full screen');
-    check((await page.evaluate(() => document.getElementById('full').textContent)) === 'Leave full screen', 'the control does not say "Leave full screen"');
+    // (The change's event may follow the element a frame later, as in WebKit.)
+    const says = await page.waitForFunction(() => document.getElementById('full').textContent === 'Leave full screen', { timeout: 1000 }).catch(() => null);
+    check(says !== null, 'the control does not say "Leave full screen"');
     await sleep(300);
     await page.keyboard.down('Alt');
     await page.keyboard.press('Enter');
@@ -986,6 +1094,20 @@ const cases = {
     });
     await openPageWith(browser, site, kSmall, problems, page);
     await waitForStartUp(page);
+    if (kWebKit) {
+      // The rule of every iPhone and iPad holds here (webdriver.mjs): sound made without a
+      // gesture of the user's (a test's script is none) stays silent.
+      const silent = await page.evaluate(async () => {
+        const context = new AudioContext();
+        context.resume();
+        await new Promise((resolve) => setTimeout(resolve, 500));
+        const state = context.state;
+        context.close();
+        window.tvqAudio.length = 0;
+        return state;
+      });
+      check(silent === 'suspended', `sound without a gesture is ${silent}: WebKit runs without its gesture rule`);
+    }
     const state = () => page.evaluate(() => window.tvqAudio.map((c) => c.state).join(' '));
     await page.keyboard.press('g');  // the gesture that allows sound, no tone
     const made = await page.waitForFunction(() => window.tvqAudio.length === 1, { timeout: 3000 }).catch(() => null);
@@ -1089,7 +1211,7 @@ const cases = {
     check(first === second, `red went on from ${first} to ${second} after the focus was lost`);
     await page.close();
     // A touch control held as the page is hidden (here: loses the focus) is let go too.
-    const phone = await openPage(browser, site, { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true }, problems);
+    const phone = await openPage(browser, site, kPhone, problems);
     await waitForStartUp(phone);
     await firstTouch(phone);
     const up = await phone.evaluate(() => {
@@ -1184,7 +1306,7 @@ const cases = {
     await page.setViewport(kSmall);
     await page.goto(`http://127.0.0.1:${host.address().port}/`, { waitUntil: 'load' });
     await page.bringToFront();
-    const [frame, sandboxed] = page.frames().filter((f) => f.url().startsWith(site.url));
+    const [frame, sandboxed] = (await page.frames()).filter((f) => f.url().startsWith(site.url));
     check(frame !== undefined && sandboxed !== undefined, 'no frames of the site');
     const told = await sandboxed.waitForFunction(() => /cannot start in this frame/.test(document.getElementById('line').textContent), { timeout: 5000 }).catch(() => null);
     check(told !== null, `the sandboxed frame says "${await sandboxed.evaluate(() => document.getElementById('line').textContent)}"`);
@@ -1306,7 +1428,7 @@ const cases = {
       page.on('pageerror', (e) => problems.push('page error: ' + e.message));
       await page.setViewport(kSmall);
       await page.goto(`http://127.0.0.1:${host.address().port}/`, { waitUntil: 'load' });
-      const frame = page.frames().find((f) => f.url().startsWith(site.url));
+      const frame = (await page.frames()).find((f) => f.url().startsWith(site.url));
       check(frame !== undefined, 'no frame of the site');
       await waitForStartUp(frame);
       const copy = await frame.$('#copy');
@@ -1351,12 +1473,15 @@ const cases = {
       await page.setViewport(kSmall);
       await page.goto(server.url, { waitUntil: 'load' });
       await waitForStartUp(page);
-      check(/script-src 'self' 'wasm-unsafe-eval'/.test(encodings['/'].policy || ''), `the page came without the policy: ${JSON.stringify(encodings['/'])}`);
-      for (const name of ['/telvardiquosmena.wasm', '/telvardiquosmena.js', '/page.css']) {
-        check(encodings[name] && encodings[name].encoding === 'br', `${name} came ${JSON.stringify(encodings[name])}`);
+      // WebDriver tells WebKit's tests no responses and runs no script before the page's.
+      if (!kWebKit) {
+        check(/script-src 'self' 'wasm-unsafe-eval'/.test(encodings['/'].policy || ''), `the page came without the policy: ${JSON.stringify(encodings['/'])}`);
+        for (const name of ['/telvardiquosmena.wasm', '/telvardiquosmena.js', '/page.css']) {
+          check(encodings[name] && encodings[name].encoding === 'br', `${name} came ${JSON.stringify(encodings[name])}`);
+        }
+        check(encodings['/telvardiquosmena.wasm'].type === 'application/wasm', 'the program came with the wrong type');
+        check((await page.evaluate(() => window.tvqViolations)).length === 0, `the policy blocked ${await page.evaluate(() => window.tvqViolations.join(', '))}`);
       }
-      check(encodings['/telvardiquosmena.wasm'].type === 'application/wasm', 'the program came with the wrong type');
-      check((await page.evaluate(() => window.tvqViolations)).length === 0, `the policy blocked ${await page.evaluate(() => window.tvqViolations.join(', '))}`);
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
       if (kChromium) {
         const client = await page.createCDPSession();
@@ -1418,8 +1543,11 @@ const site = await serveSite(siteDir);
 let browser;
 try {
   browser = await launchBrowser(puppeteer);
+  browser.browser.setPreload = (script) => {
+    site.preload = script;
+  };
 } catch (e) {
-  console.error('cannot start Chromium: ' + e.message);
+  console.error(`cannot start ${browserName()}: ` + e.message);
   await site.close();
   process.exit(kSkip);
 }
@@ -1434,8 +1562,13 @@ for (const [name, run] of Object.entries(cases)) {
     check(problems.length === 0, problems.join('; '));
     console.log(`ok   ${name} (${Date.now() - start} ms)`);
   } catch (e) {
+    // What the engine's driver cannot do at all (webdriver.mjs) is said, not failed.
+    if (e instanceof Unsupported) {
+      console.log(`skip ${name} (${browserName()}): ${e.message}`);
+      continue;
+    }
     ++failed;
-    console.log(`FAIL ${name}: ${e instanceof Failure ? e.message : e.stack}`);
+    console.log(`FAIL ${name} (${browserName()}): ${e instanceof Failure ? e.message : e.stack}`);
   }
 }
 const kSiteFiles = ['/', '/index.html', '/page.css', '/start.js', '/telvardiquosmena.js', '/telvardiquosmena.wasm', '/sw.js', '/manifest.webmanifest', '/icon-32.png', '/icon-192.png', '/icon-512.png', '/icon-maskable-512.png'];

@@ -9,6 +9,8 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
+import { launchWebKit } from './webdriver.mjs';
+
 export const kWidth = 640;
 export const kHeight = 480;
 
@@ -27,10 +29,11 @@ export async function loadPuppeteer() {
   }
 }
 
-// The browser the tests drive: TVQ_BROWSER, `chromium` (the default) or `firefox`.
+// The browser the tests drive: TVQ_BROWSER, `chromium` (the default), `firefox` or `webkit`
+// (WebKitGTK over WebDriver, webdriver.mjs).
 export function browserName() {
   const name = process.env.TVQ_BROWSER || 'chromium';
-  if (name !== 'chromium' && name !== 'firefox') throw new Error(`TVQ_BROWSER=${name}: chromium or firefox`);
+  if (!['chromium', 'firefox', 'webkit'].includes(name)) throw new Error(`TVQ_BROWSER=${name}: chromium, firefox or webkit`);
   return name;
 }
 
@@ -165,16 +168,18 @@ export async function startSilentSoundServer({ suspendOnIdle = false } = {}) {
 const kNotFirefoxPermissions = new Set(['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
 
 // The browser of browserName() (or `name`), headless, on a profile of its own that goes with
-// it; `name` says which it is. Firefox always plays into a private sound server (when there is
-// one), Chromium when `withSound` asks for it (`suspendOnIdle`: see startSilentSoundServer);
+// it; `name` says which it is. Firefox and WebKit always play into a private sound server (when
+// there is one), Chromium when `withSound` asks for it (`suspendOnIdle`: see startSilentSoundServer);
 // `sound` is that server, or null.
 export async function launchBrowser(puppeteer, name = browserName(), { withSound = false, suspendOnIdle = false } = {}) {
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), `tvq-${name}-`));
   let browser;
   let sound = null;
   try {
-    if (name === 'firefox' || withSound) sound = await startSilentSoundServer({ suspendOnIdle });
-    if (name === 'firefox') {
+    if (name !== 'chromium' || withSound) sound = await startSilentSoundServer({ suspendOnIdle });
+    if (name === 'webkit') {
+      browser = await launchWebKit({ env: sound ? { PULSE_SERVER: sound.server } : {} });
+    } else if (name === 'firefox') {
       browser = await puppeteer.launch({
         browser: 'firefox',
         executablePath: findFirefox(),
@@ -240,8 +245,9 @@ export async function openPageWith(browser, site, viewport, problems, page) {
 // The canvas's 640 x 480 pixels as 0xRRGGBB numbers.
 export async function canvasPixels(page) {
   const base64 = await page.evaluate(() => {
+    // Below scale 1 the canvas shows the frame averaged: then the frame itself.
     const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
+    const data = canvas.width === 640 ? canvas.getContext('2d').getImageData(0, 0, 640, 480).data : window.tvqStats.frame();
     let binary = '';
     for (let i = 0; i < data.length; i += 4) {
       binary += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
