@@ -154,8 +154,8 @@ web-storm: web
 	  wait $$c && test $$f -eq 0
 
 # A million seeded random events on the page in headless Chromium, and a twentieth of that in
-# Firefox, each batch checked against the core and replayed through the headless program
-# (FUZZ_EVENTS and FUZZ_SEED change the run).
+# Firefox and in WebKit, each batch checked against the core and replayed through the headless
+# program (FUZZ_EVENTS and FUZZ_SEED change the run).
 web-fuzz:
 	@scripts/install-deps test
 	@$(MAKE) web-build
@@ -163,6 +163,8 @@ web-fuzz:
 	@TVQ_BROWSER=chromium node tests/web/page_fuzz.mjs $(WEB_DIR)/site \
 	  $(HEADLESS_DIR)/bin/telvardiquosmena-headless $(FUZZ_EVENTS) $(FUZZ_SEED)
 	@TVQ_BROWSER=firefox node tests/web/page_fuzz.mjs $(WEB_DIR)/site \
+	  $(HEADLESS_DIR)/bin/telvardiquosmena-headless $$(( $(FUZZ_EVENTS) / 20 )) $(FUZZ_SEED)
+	@TVQ_BROWSER=webkit node tests/web/page_fuzz.mjs $(WEB_DIR)/site \
 	  $(HEADLESS_DIR)/bin/telvardiquosmena-headless $$(( $(FUZZ_EVENTS) / 20 )) $(FUZZ_SEED)
 
 asan:

@@ -38,6 +38,13 @@ if(NOT TVQ_SANITIZE AND TVQ_HOST STREQUAL "sdl")
         COMMAND ${TVQ_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/storm.mjs ${site} 30 1)
       set_tests_properties(web_storm_${browser} PROPERTIES ENVIRONMENT TVQ_BROWSER=${browser}
                            SKIP_RETURN_CODE 77 TIMEOUT 180)
+      # axe-core's rules on the running page and after the end: no violation.
+      add_test(NAME web_axe_${browser}
+        COMMAND ${TVQ_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/axe_test.mjs ${site})
+      set_tests_properties(web_axe_${browser} PROPERTIES ENVIRONMENT TVQ_BROWSER=${browser}
+                           SKIP_RETURN_CODE 77 TIMEOUT 120)
+    endforeach()
+    foreach(browser chromium firefox webkit)
       # 20,000 seeded random events on the page, checked against the core after every batch
       # and replayed through the headless program (make web-fuzz runs a million).
       add_test(NAME web_fuzz_${browser}
@@ -45,11 +52,6 @@ if(NOT TVQ_SANITIZE AND TVQ_HOST STREQUAL "sdl")
                 ${TVQ_HEADLESS_DIR}/bin/telvardiquosmena-headless 20000 1)
       set_tests_properties(web_fuzz_${browser} PROPERTIES ENVIRONMENT TVQ_BROWSER=${browser}
                            SKIP_RETURN_CODE 77 TIMEOUT 180)
-      # axe-core's rules on the running page and after the end: no violation.
-      add_test(NAME web_axe_${browser}
-        COMMAND ${TVQ_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/axe_test.mjs ${site})
-      set_tests_properties(web_axe_${browser} PROPERTIES ENVIRONMENT TVQ_BROWSER=${browser}
-                           SKIP_RETURN_CODE 77 TIMEOUT 120)
     endforeach()
   elseif(DEFINED ENV{CI})
     # Under CI a test that cannot run fails; it is never left out unseen.

@@ -54,24 +54,10 @@ if (!fs.existsSync(headlessProgram)) {
 const kBatch = 2500;
 
 const puppeteer = await loadPuppeteer();
-const site = await serveSite(siteDir);
-let launched;
-try {
-  launched = await launchBrowser(puppeteer);
-} catch (e) {
-  console.error(`cannot start the browser: ${e.message}`);
-  await site.close();
-  process.exit(kSkip);
-}
-const { browser, close, name } = launched;
-const problems = [];
-const failures = [];
-let viewport = { width: 1024, height: 768, deviceScaleFactor: 1, hasTouch: true };
-await browser.defaultBrowserContext().overridePermissions(site.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']).catch(() => {});
+const browserKind = process.env.TVQ_BROWSER || 'chromium';
 // The page's side, from its start: the record of the core's reading and title (what
 // ShowReading and SetTitle last gave), whether the program waits with nothing due, and errors.
-const page = await browser.newPage();
-await page.evaluateOnNewDocument(() => {
+function pagePreload() {
   const state = { reading: null, title: null, idle: false, ended: false, errors: [] };
   window.tvqFuzz = state;
   window.addEventListener('error', (e) => state.errors.push('error: ' + e.message));
@@ -120,7 +106,34 @@ await page.evaluateOnNewDocument(() => {
   state.setHidden = (h) => {
     hidden = h;
   };
-});
+}
+// WebKit's driver runs nothing before a page's own scripts: there the page itself starts with
+// the fuzz's part (a copy of the site, without its worker, whose checksums would refuse it).
+let servedDir = siteDir;
+if (browserKind === 'webkit') {
+  servedDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tvq-fuzz-site-'));
+  for (const file of fs.readdirSync(siteDir)) if (!/^sw\.js/.test(file)) fs.copyFileSync(path.join(siteDir, file), path.join(servedDir, file));
+  const index = path.join(servedDir, 'index.html');
+  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<head>', `<head><script>(${pagePreload})();</script>`));
+}
+const site = await serveSite(servedDir);
+let launched;
+try {
+  launched = await launchBrowser(puppeteer);
+} catch (e) {
+  console.error(`cannot start the browser: ${e.message}`);
+  await site.close();
+  process.exit(kSkip);
+}
+const { browser, close, name } = launched;
+const problems = [];
+const failures = [];
+let viewport = { width: 1024, height: 768, deviceScaleFactor: 1, hasTouch: true };
+if (browserKind !== 'webkit') {
+  await browser.defaultBrowserContext().overridePermissions(site.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']).catch(() => {});
+}
+const page = browserKind === 'webkit' ? await (await browser.createBrowserContext()).newPage() : await browser.newPage();
+if (browserKind !== 'webkit') await page.evaluateOnNewDocument(pagePreload);
 await openPageWith(browser, site, viewport, problems, page);
 page.on('console', (m) => {
   if (m.type() === 'error') problems.push('console error: ' + m.text());
@@ -477,7 +490,10 @@ function readPicture(at) {
   drawn.swatch = '#' + at(440, 220).map((v) => v.toString(16).padStart(2, '0')).join('').toUpperCase();
   return drawn;
 }
-await page.evaluate(`window.tvqReadPicture = ${readPicture.toString()};`);
+// (The test's server sends no policy, so the page may compile the function's text.)
+await page.evaluate((source) => {
+  window.tvqReadPicture = (0, eval)(`(${source})`);
+}, readPicture.toString());
 
 // The headless program's shot as at(x, y) = [r, g, b].
 function readShot(file) {
@@ -550,7 +566,8 @@ async function browserStep(random) {
     viewport = {
       width: 240 + Math.floor(random() * 1400),
       height: 180 + Math.floor(random() * 900),
-      deviceScaleFactor: [1, 1, 1.25, 1.5, 2, 2.625, 3][Math.floor(random() * 7)],
+      // WebKit's driver shows the display's ratio alone.
+      deviceScaleFactor: browserKind === 'webkit' ? 1 : [1, 1, 1.25, 1.5, 2, 2.625, 3][Math.floor(random() * 7)],
       hasTouch: true,
       isMobile: false,
       isLandscape: random() < 0.5,
@@ -716,6 +733,7 @@ if (!failures.length) {
 
 await close();
 await site.close();
+if (servedDir !== siteDir) fs.rmSync(servedDir, { recursive: true, force: true });
 if (failures.length) {
   for (const f of failures.slice(0, 20)) console.log('FAIL ' + f);
   process.exit(1);
