@@ -22,33 +22,11 @@
 #include "device/graphics_screen.h"
 #include "device/machine/software_screen.h"
 #include "device/machine/viewport.h"
-#include "device/screen_layout.h"
 #include "e2e/window_pixels.h"
 #include "e2e/x_session.h"
 #include "support/failure_picture.h"
 
 namespace tvq::e2e {
-
-// Screen pixels the suites press: the middle of each button under the swatch.
-struct ScreenPoint {
-    int x = 0;
-    int y = 0;
-};
-inline constexpr int kButtonsMiddleY = (kButtonsTop + kButtonsBottom) / 2;
-inline constexpr ScreenPoint kResetButton{(kButtonsLeft + kButtonsDivider) / 2, kButtonsMiddleY};
-inline constexpr ScreenPoint kExitButton{(kButtonsDivider + kButtonsRight) / 2, kButtonsMiddleY};
-// A pixel of the level rows of meter m where `level` is under the pointer.
-inline constexpr ScreenPoint LevelRow(Meter m, int level) {
-    return {kMeterPlaces[static_cast<int>(m)].frameLeft + kStripWidth / 2 - 2,
-            kMeterTop + (63 - level) * kLevelRowHeight};
-}
-
-// Start-up has drawn everything once the divider of the buttons, its last stroke, shows
-// (with the background and the readout's placeholders).
-inline bool StartUpDrawn(const Picture& p) {
-    return At(p, 3, 3) == kBackgroundRgb && At(p, kButtonsDivider, kButtonsMiddleY) == kWhiteRgb &&
-           ShowsText(p, kReadoutRow, 1, "     00       00      00", kTextRgb);
-}
 
 // The program ended by itself, with status 0, having printed nothing.
 inline void ExpectEndsCleanly(ProgramUnderTest& program, double timeout_s) {

@@ -3,7 +3,7 @@
 #pragma once
 
 // Reading the program's screen back from a grabbed window picture, and waiting for it, for
-// the end-to-end suites.
+// the end-to-end suites; the screen pixels they press, from the screen's layout.
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +15,7 @@
 #include "device/graphics_screen.h"
 #include "device/machine/software_screen.h"
 #include "device/machine/viewport.h"
+#include "device/screen_layout.h"
 #include "support/picture.h"
 #include "support/text_cells.h"
 
@@ -81,6 +82,23 @@ inline bool WaitUntil(const std::function<bool()>& condition, double timeout_s) 
         if (SecondsSince(start) > timeout_s) return false;
         SleepMs(30);
     }
+}
+
+// Screen pixels the suites press: the middle of each button under the swatch.
+inline constexpr int kButtonsMiddleY = (kButtonsTop + kButtonsBottom) / 2;
+inline constexpr ScreenPoint kResetButton{(kButtonsLeft + kButtonsDivider) / 2, kButtonsMiddleY};
+inline constexpr ScreenPoint kExitButton{(kButtonsDivider + kButtonsRight) / 2, kButtonsMiddleY};
+// A pixel of the level rows of meter m where `level` is under the pointer.
+inline constexpr ScreenPoint LevelRow(Meter m, int level) {
+    return {kMeterPlaces[static_cast<int>(m)].frameLeft + kStripWidth / 2 - 2,
+            kMeterTop + (63 - level) * kLevelRowHeight};
+}
+
+// Start-up has drawn everything once the divider of the buttons, its last stroke, shows
+// (with the background and the readout's placeholders).
+inline bool StartUpDrawn(const Picture& p) {
+    return At(p, 3, 3) == kBackgroundRgb && At(p, kButtonsDivider, kButtonsMiddleY) == kWhiteRgb &&
+           ShowsText(p, kReadoutRow, 1, "     00       00      00", kTextRgb);
 }
 
 }  // namespace tvq::e2e

@@ -196,8 +196,11 @@ TEST_F(HeadlessProgram, NoKeyOfALongScriptIsLost) {
 TEST_F(HeadlessProgram, ThePointerPressesAndLetsGo) {
     // A press on the blue strip's level rows sets the level there (y = 221 is level 31 under
     // the pointer, 32 once set); "EXIT TO DOS" ends the run before the script does.
-    const ScriptRun run = RunScript("click 25 221\nrelease\nshot " + Path("blue.png") +
-                                    "\nclick 500 420\nrelease\nwait 5000\nG\n");
+    const auto click = [](ScreenPoint p) {
+        return "click " + std::to_string(p.x) + " " + std::to_string(p.y) + "\nrelease\n";
+    };
+    const ScriptRun run = RunScript(click(LevelRow(Meter::kBlue, 31)) + "shot " + Path("blue.png") +
+                                    "\n" + click(kExitButton) + "wait 5000\nG\n");
     EXPECT_TRUE(EndedWell(run)) << run.errors;
     EXPECT_LT(run.seconds, 4.0) << "the exit button did not end the run";
     EXPECT_TRUE(EndsWith(run.output, kMixTitle + "000082\n")) << run.output;

@@ -710,9 +710,16 @@ const cases = {
             const last = Math.floor((a + 0.999) / scale);
             const m = Math.floor(middle / (down ? sy : sx));
             const shade = (i) => (down ? light(shown(i, m)) : light(shown(m, i)));
-            // (A neighbour over another line of the frame is no background to judge by.)
+            // (A neighbour over anything light of the frame, another line or a letter, is no
+            // background to judge by.)
+            const across = down ? sy : sx;
             const clear = (i) => {
-              for (let t = Math.floor(i * scale); t < (i + 1) * scale; ++t) if (down ? white(t, middle) : white(middle, t)) return false;
+              for (let t = Math.floor(i * scale); t < (i + 1) * scale; ++t) {
+                for (let u = Math.floor(m * across); u < (m + 1) * across; ++u) {
+                  const [x, y] = down ? [t, u] : [u, t];
+                  if (x >= 0 && y >= 0 && x < kWidth && y < kHeight && light(at(frame, x, y)) > light(kWhite) / 2) return false;
+                }
+              }
               return true;
             };
             let over = 0;
@@ -725,11 +732,7 @@ const cases = {
       }
     }
     check(lines > 40, `only ${lines} lines found in the frame`);
-    // (MiniBrowser's line wraps once more: its picture, 308 x 231, is below half the size, where
-    // lines two pixels apart share a pixel; three short rows at the meters' tops then have no
-    // clear neighbour to be judged against, though the picture is the average there too: left
-    // to the average's check.)
-    if (!kWebKit) check(lost.length === 0, `${lost.length} of ${lines} one-pixel lines are lost: ${lost.slice(0, 5).join(', ')}`);
+    check(lost.length === 0, `${lost.length} of ${lines} one-pixel lines are lost: ${lost.slice(0, 5).join(', ')}`);
     await page.close();
   },
 
