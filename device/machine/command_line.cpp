@@ -36,7 +36,7 @@ std::string Usage(OptionStyle style) {
         "\n"
         "Keys the window takes: Alt+Enter and F11 switch between the window and full\n"
         "screen, Escape leaves full screen. Every other key goes to the program (E ends\n"
-        "it); Ctrl+C also copies the mix as #RRGGBB.\n";
+        "it); Ctrl+C also copies the mix as #RRGGBB, Ctrl+V pastes a colour into it.\n";
     return text;
 }
 

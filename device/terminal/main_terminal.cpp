@@ -32,7 +32,8 @@ std::string Usage() {
            "  -V, --version     show the version and end\n"
            "\n"
            "Every key goes to the program (E ends it); Ctrl+C also copies the mix as\n"
-           "#RRGGBB to the terminal's clipboard. The title shows the mix.\n";
+           "#RRGGBB to the terminal's clipboard, and a pasted colour sets it. The title\n"
+           "shows the mix.\n";
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ void AppendRun(std::string& out, char c, int count) {
 
 }  // namespace
 
-void AppendSixel(std::string& out, const TerminalFrame& frame, const PixelRect& rect,
-                 int registers) {
+void AppendSixel(std::string& out, const TerminalFrame& frame, const PixelRect& rect, int registers,
+                 std::string_view cursor) {
     if (rect.w <= 0 || rect.h <= 0) return;
     registers = std::clamp(registers, 2, kSixelMaxRegisters);
     // Each pixel of the rectangle as an index into the colours it uses, in order of appearance.
@@ -62,6 +62,7 @@ void AppendSixel(std::string& out, const TerminalFrame& frame, const PixelRect& 
     std::vector<bool> present(static_cast<std::size_t>(colourCount));
     for (int first = 0; first < colourCount; first += registers) {
         const int count = std::min(registers, colourCount - first);
+        out += cursor;
         out += "\x1bP0;1;0q\"1;1;";
         AppendNumber(out, rect.w);
         out.push_back(';');

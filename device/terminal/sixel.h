@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "device/machine/viewport.h"
 #include "device/terminal/terminal_frame.h"
@@ -44,13 +45,15 @@ constexpr int kSixelDefaultRegisters = 16;
 constexpr int kSixelMaxRegisters = 1024;
 
 // Appends the sixel picture of `rect` (inside the frame) as the terminal draws it with its
-// top-left at the text cursor: DCS 0;1;0 q (pixels no bit paints stay as they are), raster
+// top-left at the text cursor, `cursor` (the sequence that puts the cursor at the rectangle's
+// top-left cell) first: DCS 0;1;0 q (pixels no bit paints stay as they are), raster
 // attributes "1;1;W;H (square pixels), the colour registers the picture uses as RGB
 // percentages, then six-pixel bands, each colour's row of sixels run-length encoded (!n),
 // '$' between colours and '-' between bands; ST. A picture with more colours than
 // `registers` (clamped to 2..kSixelMaxRegisters) goes as several such pictures at the same
-// place, each painting only the pixels of its own colours. Pure.
-void AppendSixel(std::string& out, const TerminalFrame& frame, const PixelRect& rect,
-                 int registers);
+// place, each painting only the pixels of its own colours and each after `cursor` again: a
+// terminal moves the cursor below a picture it draws. Pure.
+void AppendSixel(std::string& out, const TerminalFrame& frame, const PixelRect& rect, int registers,
+                 std::string_view cursor);
 
 }  // namespace tvq

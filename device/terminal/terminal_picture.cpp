@@ -220,11 +220,13 @@ void TerminalPicture::AppendCursor(std::string& out, int x, int y) const {
 
 void TerminalPicture::AppendPiece(std::string& out, const TerminalFrame& frame,
                                   const PixelRect& rect) {
-    AppendCursor(out, rect.x, rect.y);
+    std::string cursor;
+    AppendCursor(cursor, rect.x, rect.y);
     if (options_.graphics == TerminalGraphics::kSixel) {
-        AppendSixel(out, frame, rect, options_.sixelRegisters);
+        AppendSixel(out, frame, rect, options_.sixelRegisters, cursor);
         return;
     }
+    out += cursor;
     KittyPlacement placement;
     placement.id = NextKittyId();
     placement.z = kittyNextZ_++;

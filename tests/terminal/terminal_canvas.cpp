@@ -225,6 +225,9 @@ bool TerminalCanvas::Sixel(std::string_view parameters, std::string_view data) {
             return Fail(std::string("unexpected byte in sixel data: ") + c);
         }
     }
+    // As xterm with sixel scrolling on: the cursor ends on the text row below the picture, in
+    // its column.
+    if (rasterH > 0) cursorRow_ += (rasterH + cellHeight_ - 1) / cellHeight_;
     return true;
 }
 

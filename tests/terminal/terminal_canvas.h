@@ -12,7 +12,8 @@ namespace tvq::testing {
 // A terminal's pixel area as the tests read the program's output onto it: width x height
 // pixels, text cells cellWidth x cellHeight. It follows the cursor (CSI row;col H), paints
 // sixel pictures at the cursor (pixels no bit paints keep what they had; a colour register as
-// a terminal turns the percentages back into 8 bits) and keeps kitty graphics images with
+// a terminal turns the percentages back into 8 bits; the cursor then on the row below the
+// picture, as xterm puts it) and keeps kitty graphics images with
 // their placement, drawn above the sixel layer by z and then in the order they came, until
 // deleted. Everything else is skipped. Anything the encoders must never write (a picture
 // beyond its raster attributes or the area, an undefined register, a kitty chunk over 4096

@@ -322,7 +322,7 @@ HostFrame Synthetic(int width, int height, F colour) {
 TEST(SixelTest, APictureOfOneColourIsOneRegisterAndOneRunABand) {
     const HostFrame frame = Synthetic(100, 12, [](int, int) { return 0x5555FFu; });
     std::string out;
-    AppendSixel(out, frame.View(), {0, 0, 100, 12}, 16);
+    AppendSixel(out, frame.View(), {0, 0, 100, 12}, 16, "");
     EXPECT_EQ(out, "\x1bP0;1;0q\"1;1;100;12#0;2;33;33;100#0!100~-#0!100~\x1b\\");
 }
 
@@ -332,8 +332,9 @@ TEST(SixelTest, MoreColoursThanRegistersGoAsSeveralPicturesAtOnePlace) {
         return static_cast<std::uint32_t>(((x + y) % 40) * 0x060402u);
     });
     for (const int registers : {16, 40, 256}) {
-        std::string out = "\x1b[1;1H";
-        AppendSixel(out, frame.View(), frame.place, registers);
+        // Each picture after the cursor again: the terminal leaves it below the last.
+        std::string out;
+        AppendSixel(out, frame.View(), frame.place, registers, "\x1b[1;1H");
         TerminalCanvas canvas(80, 23, 8, 16);
         ASSERT_TRUE(canvas.Apply(out)) << canvas.Error();
         EXPECT_EQ(canvas.SixelPictureCount(), (40 + registers - 1) / registers);

@@ -29,6 +29,7 @@ import {
   openPageWith,
   readFont,
   readIndexedPng,
+  readLayout,
   rgb6,
   sleep,
 } from './harness.mjs';
@@ -63,6 +64,7 @@ for (const name of ['index.html', 'telvardiquosmena.js', 'telvardiquosmena.wasm'
 }
 
 const font = readFont(fontCpp);
+const layout = readLayout(kSourceDir);
 const golden = readIndexedPng(path.join(goldenDir, 'startup_screen.png'));
 const kBackground = rgb6(0, 0, 48);
 const kText = rgb6(63, 63, 21);
@@ -204,7 +206,7 @@ async function waitFor(page, condition, timeout_ms = 5000) {
 async function waitForStartUp(page) {
   const pixels = await waitFor(
     page,
-    (p) => at(p, 3, 3) === kBackground && at(p, 440, 420) === kWhite && showsText(p, 28, 1, '     00       00      00', kText),
+    (p) => at(p, 3, 3) === kBackground && at(p, layout.divider.x, layout.divider.y) === kWhite && showsText(p, 28, 1, '     00       00      00', kText),
     10000,
   );
   check(pixels !== null, 'the start-up screen never showed');
@@ -565,10 +567,10 @@ const cases = {
       pixels = await waitFor(page, (p) => shownLevel(p, kBlueColumn) !== 32);
       check(pixels !== null, 'a right press on the blue level rows did nothing');
     }
-    await press(page, 350, 420); // "RESET  COLORS"
+    await press(page, layout.resetButton.x, layout.resetButton.y);
     pixels = await waitFor(page, (p) => showsText(p, 28, 6, '00       00      00', kText) && at(p, 60, 300) === 0);
     check(pixels !== null, 'the reset button did not reset');
-    await press(page, 500, 420); // "EXIT TO DOS"
+    await press(page, layout.exitButton.x, layout.exitButton.y);
     const ended = await page.waitForFunction(() => window.tvqEnded === 0, { timeout: 5000 }).catch(() => null);
     check(ended !== null, 'the program did not end');
     pixels = await canvasPixels(page);
@@ -710,9 +712,16 @@ const cases = {
             const last = Math.floor((a + 0.999) / scale);
             const m = Math.floor(middle / (down ? sy : sx));
             const shade = (i) => (down ? light(shown(i, m)) : light(shown(m, i)));
-            // (A neighbour over another line of the frame is no background to judge by.)
+            // (A neighbour over anything light of the frame, another line or a letter, is no
+            // background to judge by.)
+            const across = down ? sy : sx;
             const clear = (i) => {
-              for (let t = Math.floor(i * scale); t < (i + 1) * scale; ++t) if (down ? white(t, middle) : white(middle, t)) return false;
+              for (let t = Math.floor(i * scale); t < (i + 1) * scale; ++t) {
+                for (let u = Math.floor(m * across); u < (m + 1) * across; ++u) {
+                  const [x, y] = down ? [t, u] : [u, t];
+                  if (x >= 0 && y >= 0 && x < kWidth && y < kHeight && light(at(frame, x, y)) > light(kWhite) / 2) return false;
+                }
+              }
               return true;
             };
             let over = 0;
@@ -725,11 +734,7 @@ const cases = {
       }
     }
     check(lines > 40, `only ${lines} lines found in the frame`);
-    // (MiniBrowser's line wraps once more: its picture, 308 x 231, is below half the size, where
-    // lines two pixels apart share a pixel; three short rows at the meters' tops then have no
-    // clear neighbour to be judged against, though the picture is the average there too: left
-    // to the average's check.)
-    if (!kWebKit) check(lost.length === 0, `${lost.length} of ${lines} one-pixel lines are lost: ${lost.slice(0, 5).join(', ')}`);
+    check(lost.length === 0, `${lost.length} of ${lines} one-pixel lines are lost: ${lost.slice(0, 5).join(', ')}`);
     await page.close();
   },
 
