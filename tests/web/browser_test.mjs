@@ -29,6 +29,7 @@ import {
   openPageWith,
   readFont,
   readIndexedPng,
+  readLayout,
   rgb6,
   sleep,
 } from './harness.mjs';
@@ -63,6 +64,7 @@ for (const name of ['index.html', 'telvardiquosmena.js', 'telvardiquosmena.wasm'
 }
 
 const font = readFont(fontCpp);
+const layout = readLayout(kSourceDir);
 const golden = readIndexedPng(path.join(goldenDir, 'startup_screen.png'));
 const kBackground = rgb6(0, 0, 48);
 const kText = rgb6(63, 63, 21);
@@ -204,7 +206,7 @@ async function waitFor(page, condition, timeout_ms = 5000) {
 async function waitForStartUp(page) {
   const pixels = await waitFor(
     page,
-    (p) => at(p, 3, 3) === kBackground && at(p, 440, 420) === kWhite && showsText(p, 28, 1, '     00       00      00', kText),
+    (p) => at(p, 3, 3) === kBackground && at(p, layout.divider.x, layout.divider.y) === kWhite && showsText(p, 28, 1, '     00       00      00', kText),
     10000,
   );
   check(pixels !== null, 'the start-up screen never showed');
@@ -565,10 +567,10 @@ const cases = {
       pixels = await waitFor(page, (p) => shownLevel(p, kBlueColumn) !== 32);
       check(pixels !== null, 'a right press on the blue level rows did nothing');
     }
-    await press(page, 350, 420); // "RESET  COLORS"
+    await press(page, layout.resetButton.x, layout.resetButton.y);
     pixels = await waitFor(page, (p) => showsText(p, 28, 6, '00       00      00', kText) && at(p, 60, 300) === 0);
     check(pixels !== null, 'the reset button did not reset');
-    await press(page, 500, 420); // "EXIT TO DOS"
+    await press(page, layout.exitButton.x, layout.exitButton.y);
     const ended = await page.waitForFunction(() => window.tvqEnded === 0, { timeout: 5000 }).catch(() => null);
     check(ended !== null, 'the program did not end');
     pixels = await canvasPixels(page);

@@ -350,6 +350,21 @@ export function readIndexedPng(file) {
   return png;
 }
 
+// The screen's layout as device/screen_layout.h gives it: each `constexpr int kName = value;`
+// (a number or an earlier name), and the points the tests press worked out from it.
+export function readLayout(sourceDir) {
+  const text = fs.readFileSync(path.join(sourceDir, 'device/screen_layout.h'), 'utf8');
+  const layout = {};
+  for (const [, name, value] of text.matchAll(/^constexpr int (k\w+) = (\w+);/gm)) {
+    layout[name] = /^\d+$/.test(value) ? Number(value) : layout[value];
+  }
+  const middleY = (layout.kButtonsTop + layout.kButtonsBottom) >> 1;
+  layout.resetButton = { x: (layout.kButtonsLeft + layout.kButtonsDivider) >> 1, y: middleY };
+  layout.exitButton = { x: (layout.kButtonsDivider + layout.kButtonsRight) >> 1, y: middleY };
+  layout.divider = { x: layout.kButtonsDivider, y: middleY };
+  return layout;
+}
+
 // The 8 x 16 font the build compiled in (tools/fontgen's output), 256 glyphs of 16 rows.
 export function readFont(generatedCpp) {
   const text = fs.readFileSync(generatedCpp, 'utf8');
