@@ -21,7 +21,7 @@ WINDOWS_TEST_DIR := build-windows-test
 configure = @if [ ! -f $(2)/preset.stamp ] || [ CMakePresets.json -nt $(2)/preset.stamp ]; then \
 	  echo "Configuring $(2) (preset $(1))"; cmake --preset $(1) >/dev/null && touch $(2)/preset.stamp; fi
 
-.PHONY: all run test check asan fuzz fuzz-bytes bench format format-check clean web web-run web-bench web-storm \
+.PHONY: all run test check asan fuzz fuzz-bytes bench format format-check clean web web-run web-bench web-storm web-fuzz \
         install package native-generators windows windows-package release reproducible-check
 
 all: run-build
@@ -152,6 +152,20 @@ web-storm: web
 	@TVQ_BROWSER=chromium node tests/web/storm.mjs $(WEB_DIR)/site $(STORM_SECONDS) $(STORM_SEED) & c=$$!; \
 	  TVQ_BROWSER=firefox node tests/web/storm.mjs $(WEB_DIR)/site $(STORM_SECONDS) $(STORM_SEED); f=$$?; \
 	  wait $$c && test $$f -eq 0
+
+# A million seeded random events on the page in headless Chromium, and a twentieth of that in
+# Firefox and in WebKit, each batch checked against the core and replayed through the headless
+# program (FUZZ_EVENTS and FUZZ_SEED change the run).
+web-fuzz:
+	@scripts/install-deps test
+	@$(MAKE) web-build
+	@$(MAKE) headless-build
+	@TVQ_BROWSER=chromium node tests/web/page_fuzz.mjs $(WEB_DIR)/site \
+	  $(HEADLESS_DIR)/bin/telvardiquosmena-headless $(FUZZ_EVENTS) $(FUZZ_SEED)
+	@TVQ_BROWSER=firefox node tests/web/page_fuzz.mjs $(WEB_DIR)/site \
+	  $(HEADLESS_DIR)/bin/telvardiquosmena-headless $$(( $(FUZZ_EVENTS) / 20 )) $(FUZZ_SEED)
+	@TVQ_BROWSER=webkit node tests/web/page_fuzz.mjs $(WEB_DIR)/site \
+	  $(HEADLESS_DIR)/bin/telvardiquosmena-headless $$(( $(FUZZ_EVENTS) / 20 )) $(FUZZ_SEED)
 
 asan:
 	@scripts/install-deps test

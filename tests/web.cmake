@@ -11,6 +11,9 @@ tvq_add_test(web_keys_tests
 # add to it, nor has any build but the desktop's (make test runs them there).
 if(NOT TVQ_SANITIZE AND TVQ_HOST STREQUAL "sdl")
   set(site ${TVQ_WEB_DIR}/site)
+  # The headless build whose program the page's fuzz replays its keys and presses through.
+  set(TVQ_HEADLESS_DIR ${PROJECT_SOURCE_DIR}/build-headless CACHE PATH
+      "The headless build (make check builds it) whose program replays the page's fuzz")
   find_program(TVQ_NODE node)
   if(TVQ_NODE)
     # One run a browser; the driver picks the browser from TVQ_BROWSER (WebKit: WebKitGTK's
@@ -40,6 +43,15 @@ if(NOT TVQ_SANITIZE AND TVQ_HOST STREQUAL "sdl")
         COMMAND ${TVQ_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/axe_test.mjs ${site})
       set_tests_properties(web_axe_${browser} PROPERTIES ENVIRONMENT TVQ_BROWSER=${browser}
                            SKIP_RETURN_CODE 77 TIMEOUT 120)
+    endforeach()
+    foreach(browser chromium firefox webkit)
+      # 20,000 seeded random events on the page, checked against the core after every batch
+      # and replayed through the headless program (make web-fuzz runs a million).
+      add_test(NAME web_fuzz_${browser}
+        COMMAND ${TVQ_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/page_fuzz.mjs ${site}
+                ${TVQ_HEADLESS_DIR}/bin/telvardiquosmena-headless 20000 1)
+      set_tests_properties(web_fuzz_${browser} PROPERTIES ENVIRONMENT TVQ_BROWSER=${browser}
+                           SKIP_RETURN_CODE 77 TIMEOUT 180)
     endforeach()
   elseif(DEFINED ENV{CI})
     # Under CI a test that cannot run fails; it is never left out unseen.

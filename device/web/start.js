@@ -61,6 +61,14 @@
   window.tvqWasm = fetch('telvardiquosmena.wasm', { credentials: 'same-origin' });
   // A failure here is told, with its reason, when the program reads the response.
   window.tvqWasm.catch(function () {});
+  // Served as WebAssembly, the file is compiled as it arrives, while the program's script is
+  // still on its way; web_page.js instantiates it, or reads the file itself when this did not
+  // compile it (null), and names any failure.
+  window.tvqModule = window.tvqWasm.then(function (response) {
+    var wasm = /^application\/wasm\b/.test(response.headers.get('Content-Type'));
+    return response.ok && wasm && WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response) : null;
+  });
+  window.tvqModule.catch(function () {});
   var script = document.createElement('script');
   script.src = 'telvardiquosmena.js';
   script.onerror = function () {

@@ -600,19 +600,23 @@ Module.instantiateWasm = function (imports, done) {
     }[step];
     window.tvqShow(words[0], words[1]);
   }
-  // start.js asked for the file as early as it could.
+  // start.js asked for the file as early as it could, and compiled it as it came when it was
+  // served as WebAssembly (the browser keeps it compiled for the next start).
   var download = window.tvqWasm || fetch('telvardiquosmena.wasm', { credentials: 'same-origin' });
+  var compiled = window.tvqModule || Promise.resolve(null);
   download
     .then(function (response) {
       if (!response.ok) throw new Error('the server answered ' + response.status + ' for ' + response.url);
       step = 'compile';
-      // Compiled as it arrives (and kept compiled by the browser for the next start) when
-      // served as WebAssembly; read whole first otherwise.
-      if (WebAssembly.instantiateStreaming && /^application\/wasm\b/.test(response.headers.get('Content-Type'))) {
-        return WebAssembly.instantiateStreaming(response, imports);
-      }
-      return response.arrayBuffer().then(function (bytes) {
-        return WebAssembly.instantiate(bytes, imports);
+      return compiled.then(function (module) {
+        if (module) {
+          return WebAssembly.instantiate(module, imports).then(function (instance) {
+            return { instance: instance, module: module };
+          });
+        }
+        return response.arrayBuffer().then(function (bytes) {
+          return WebAssembly.instantiate(bytes, imports);
+        });
       });
     })
     .then(function (result) {
