@@ -23,6 +23,9 @@ add_test(NAME desktop.metainfo_validates
 add_test(NAME desktop.manual_page_has_no_warnings
          COMMAND ${TVQ_DESKTOP_TESTS}/check_manual_page.sh
                  ${CMAKE_BINARY_DIR}/desktop/telvardiquosmena.1)
+add_test(NAME desktop.command_line_answers
+         COMMAND ${TVQ_DESKTOP_TESTS}/check_command_line.sh $<TARGET_FILE:telvardiquosmena>
+                 $<TARGET_FILE:telvardiquosmena-terminal>)
 add_test(NAME desktop.install_puts_exactly_the_listed_files
          COMMAND ${TVQ_DESKTOP_TESTS}/check_install.sh ${CMAKE_BINARY_DIR}
                  ${TVQ_DESKTOP_SCRATCH}/install ${TVQ_DESKTOP_TESTS}/installed_files.txt)

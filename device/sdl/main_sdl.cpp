@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 // The executable: the command line, the real machine of device/ and the program's start-up,
 // nothing more.
-#include <cstdio>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -11,19 +10,14 @@
 #include "device/machine/command_line.h"
 #include "device/machine/host_mouse_driver.h"
 #include "device/machine/machine_screen.h"
+#include "device/posix/command_line_answer.h"
 #include "device/sdl/process_setup.h"
 #include "device/sdl/sdl_host.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const tvq::CommandLine line = tvq::ParseCommandLine(args, tvq::OptionStyle::kGnu);
-    if (line.action != tvq::CommandAction::kRun) {
-        std::FILE* out = line.toStandardError ? stderr : stdout;
-        std::fputs(line.text.c_str(), out);
-        // A full or closed stdout is a failure of --help, as GNU programs report it.
-        if (std::fflush(out) != 0 && line.status == 0) return 1;
-        return line.status;
-    }
+    if (line.action != tvq::CommandAction::kRun) return tvq::AnswerCommandLine(line);
     // Before anything starts a thread; an answer above writes to the streams as they are.
     tvq::PrepareProcess();
     tvq::MachineScreen screen(std::make_unique<tvq::SdlHost>(line.options));

@@ -3,7 +3,6 @@
 // The program in a terminal: the command line, the signals as a self-pipe, the machine over
 // the terminal host and the program's start-up.
 #include <csignal>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include "device/machine/host_mouse_driver.h"
 #include "device/machine/machine_screen.h"
 #include "device/machine/program_name.h"
+#include "device/posix/command_line_answer.h"
 #include "device/posix/signal_pipe.h"
 #include "device/terminal/terminal_host.h"
 
@@ -42,13 +42,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     tvq::CommandLine line = tvq::ParseCommandLine(args, tvq::OptionStyle::kGnu);
     if (line.action == tvq::CommandAction::kHelp) line.text = Usage();
-    if (line.action != tvq::CommandAction::kRun) {
-        std::FILE* out = line.toStandardError ? stderr : stdout;
-        std::fputs(line.text.c_str(), out);
-        // A full or closed stdout is a failure of --help, as GNU programs report it.
-        if (std::fflush(out) != 0 && line.status == 0) return 1;
-        return line.status;
-    }
+    if (line.action != tvq::CommandAction::kRun) return tvq::AnswerCommandLine(line);
     // Once a process, before anything else runs: every signal the host acts on arrives as a
     // byte on the self-pipe it waits on.
     tvq::signal_pipe::Install({SIGTERM, SIGHUP, SIGINT, SIGTSTP, SIGCONT, SIGWINCH});
