@@ -450,12 +450,17 @@ function runBatch(batchSeed, count, pointerId) {
     }
   }
 
-  for (let i = 0; i < count; ++i) {
+  let failure = null;
+  for (let i = 0; i < count && !failure; ++i) {
     const roll = random();
-    if (roll < 0.4) keyStep();
-    else if (roll < 0.85) pointerStep();
-    else if (roll < 0.92) padStep();
-    else pageStep();
+    try {
+      if (roll < 0.4) keyStep();
+      else if (roll < 0.85) pointerStep();
+      else if (roll < 0.92) padStep();
+      else pageStep();
+    } catch (e) {
+      failure = `event ${i}: ${e && e.name}: ${e && e.message}`;
+    }
   }
   // Everything let go, so that nothing repeats or stays pressed while the program works.
   for (const [code, key] of heldKeys) keyEvent('keyup', code, key);
@@ -464,7 +469,7 @@ function runBatch(batchSeed, count, pointerId) {
     pointerEvent('pointerup', at, 0, 0);
     releaseReplay();
   }
-  return { counts, replay };
+  return { counts, replay, failure };
 }
 
 // What the picture shows, from `at(x, y)` = [r, g, b]: each bar's level (from its colour;
@@ -581,8 +586,10 @@ async function settleAndCheck(label) {
 async function browserStep(random) {
   const roll = random();
   if (roll < 0.4) {
+    // (MiniBrowser's window is at least 447 px wide.)
+    const narrowest = browserKind === 'webkit' ? 460 : 240;
     viewport = {
-      width: 240 + Math.floor(random() * 1400),
+      width: narrowest + Math.floor(random() * 1400),
       height: 180 + Math.floor(random() * 900),
       // WebKit's driver shows the display's ratio alone.
       deviceScaleFactor: browserKind === 'webkit' ? 1 : [1, 1, 1.25, 1.5, 2, 2.625, 3][Math.floor(random() * 7)],
@@ -654,8 +661,9 @@ let sent = 0;
 let last = first;
 for (let round = 0; sent < totalEvents; ++round) {
   const count = Math.min(kBatch, totalEvents - sent);
-  const { counts, replay } = await page.evaluate(runBatch, (seed * 7919 + round * 104729) >>> 0, count, pointerId);
+  const { counts, replay, failure } = await page.evaluate(runBatch, (seed * 7919 + round * 104729) >>> 0, count, pointerId);
   sent += count;
+  if (failure) failures.push(`batch ${round}: the fuzz could not send ${failure}`);
   for (const [k, v] of Object.entries(counts)) totals[k] = (totals[k] || 0) + v;
   const seen = await settleAndCheck(`batch ${round}`);
   batches.push({ replay, reading: seen && seen.reading });
