@@ -11,8 +11,9 @@
 //
 // After each batch the program has taken everything and waits with nothing due; then the
 // page's state is checked against the core's reading (what ShowReading last gave): the
-// picture's levels, marked caption and swatch as drawn on the canvas, the line's #RRGGBB, the
-// title and the canvas's accessible name. At the end: no page error, no unhandled rejection,
+// picture's levels, marked caption and swatch as the program drew them (and the canvas the
+// same frame, from scale 1 up), the line's #RRGGBB and swatch, the title and the canvas's
+// accessible name. At the end: no page error, no unhandled rejection,
 // no console error, the JavaScript heap after a collection no larger than before (Chromium),
 // the program's memory as it was; then the key and press part of every batch (the keys that
 // act, the presses as `click X Y` and `release`, the pastes) goes through the headless
@@ -471,10 +472,20 @@ function runBatch(batchSeed, count, pointerId) {
 // the swatch's #RRGGBB. The page runs it on the canvas, the replay on the headless shot.
 function readPicture(at) {
   const level8 = (l) => Math.floor((l * 255 + 31) / 63);
+  // The colour most of five points far apart show: the driver's arrow may stand on one.
+  const most = (points) => {
+    const seen = new Map();
+    for (const [x, y] of points) {
+      const c = at(x, y).join();
+      seen.set(c, (seen.get(c) || 0) + 1);
+    }
+    return [...seen].sort((a, b) => b[1] - a[1])[0][0].split(',').map(Number);
+  };
+  const five = (x, y, dx, dy) => [0, 1, 2, 3, 4].map((i) => [x + i * dx, y + i * dy]);
   const places = [['blue', 19, 5, 4, 2], ['green', 83, 13, 5, 1], ['red', 147, 22, 3, 0]];
   const drawn = { levels: {}, marked: [] };
   for (const [name, frameLeft, captionColumn, letters, channel] of places) {
-    const rgb = at(frameLeft + 17 + 20, 250);
+    const rgb = most(five(frameLeft + 17 + 20, 80, 0, 70));
     drawn.levels[name] = -2;
     for (let l = 0; l < 64; ++l) if (level8(l) === rgb[channel]) drawn.levels[name] = l;
     if (rgb.some((v, i) => i !== channel && v !== 0)) drawn.levels[name] = -2;
@@ -487,7 +498,7 @@ function readPicture(at) {
     }
     if (marked) drawn.marked.push(name);
   }
-  drawn.swatch = '#' + at(440, 220).map((v) => v.toString(16).padStart(2, '0')).join('').toUpperCase();
+  drawn.swatch = '#' + most(five(300, 80, 70, 70)).map((v) => v.toString(16).padStart(2, '0')).join('').toUpperCase();
   return drawn;
 }
 // (The test's server sends no policy, so the page may compile the function's text.)
@@ -518,8 +529,13 @@ async function settleAndCheck(label) {
     const state = window.tvqFuzz;
     const r = state.reading;
     const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
-    const at = (x, y) => [data[(y * 640 + x) * 4], data[(y * 640 + x) * 4 + 1], data[(y * 640 + x) * 4 + 2]];
+    // The picture as the program drew it; from scale 1 up the canvas holds it as it is, below
+    // scale 1 each of its pixels averages the screen pixels under it.
+    const frame = window.tvqStats.frame();
+    const data = canvas.width === 640 ? canvas.getContext('2d').getImageData(0, 0, 640, 480).data : null;
+    let canvasDiffers = -1;
+    for (let i = 0; data && i < data.length && canvasDiffers < 0; ++i) if (data[i] !== frame[i]) canvasDiffers = i >> 2;
+    const at = (x, y) => [frame[(y * 640 + x) * 4], frame[(y * 640 + x) * 4 + 1], frame[(y * 640 + x) * 4 + 2]];
     const drawn = window.tvqReadPicture(at);
     const swatch = getComputedStyle(document.getElementById('swatch')).backgroundColor;
     return {
@@ -533,6 +549,7 @@ async function settleAndCheck(label) {
       ended: state.ended,
       errors: state.errors.splice(0),
       memory: HEAPU8.length,
+      canvasDiffers,
       drawn,
     };
   });
@@ -548,6 +565,7 @@ async function settleAndCheck(label) {
     [['blue', 'green', 'red'].every((n) => seen.drawn.levels[n] === r.levels[n]), `the bars show ${JSON.stringify(seen.drawn.levels)}, the core read ${JSON.stringify(r.levels)}`],
     [seen.drawn.marked.join() === (r.marked || ''), `the captions marked ${seen.drawn.marked.join() || 'none'}, the core read ${r.marked || 'none'}`],
     [seen.swatch === r.mix, `the swatch shows ${seen.swatch}, the core read ${r.mix}`],
+    [seen.canvasDiffers < 0, `the canvas differs from the program's last frame at pixel ${seen.canvasDiffers}`],
     // A paste's note stands in the line's text for a few seconds; its swatch shows the mix.
     [seen.hex === r.mix || /^(pasted |not a colour)/.test(seen.hex), `the line shows ${seen.hex}, the core read ${r.mix}`],
     [seen.lineSwatch === `rgb(${[1, 3, 5].map((i) => parseInt(r.mix.slice(i, i + 2), 16)).join(', ')})`, `the line's swatch is ${seen.lineSwatch}, the core read ${r.mix}`],
