@@ -83,9 +83,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args, OptionSt
                             "\nFree software under the MIT licence; it includes a code page 437 "
                             "font under its own notice.\n");
         }
-        if (arg == "-f" || arg == "--fullscreen") {
+        const bool window = style != OptionStyle::kTerminal;
+        if (window && (arg == "-f" || arg == "--fullscreen")) {
             options.mode = WindowMode::kFullScreen;
-        } else if (arg == "--window") {
+        } else if (window && arg == "--window") {
             options.mode = WindowMode::kWindow;
         } else if (arg == "--scale" || arg.substr(0, 8) == "--scale=") {
             std::string_view value;

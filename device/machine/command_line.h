@@ -29,10 +29,12 @@ enum class CommandAction {
     kError,    // one line on standard error, status 2, no window
 };
 
-// The platform's conventions: Windows also takes /? for --help.
+// The platform's conventions: Windows also takes /? for --help. The terminal's program is
+// GNU's without the window's options (--fullscreen, --window).
 enum class OptionStyle {
     kGnu,
     kWindows,
+    kTerminal,
 };
 
 struct CommandLine {

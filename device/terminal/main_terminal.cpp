@@ -40,7 +40,7 @@ std::string Usage() {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    tvq::CommandLine line = tvq::ParseCommandLine(args, tvq::OptionStyle::kGnu);
+    tvq::CommandLine line = tvq::ParseCommandLine(args, tvq::OptionStyle::kTerminal);
     if (line.action == tvq::CommandAction::kHelp) line.text = Usage();
     if (line.action != tvq::CommandAction::kRun) return tvq::AnswerCommandLine(line);
     // Once a process, before anything else runs: every signal the host acts on arrives as a

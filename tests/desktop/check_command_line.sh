@@ -5,6 +5,9 @@
 # with status 0, fails them with status 1 when standard output is full, and gives an unknown
 # option one line on standard error and status 2, all without opening anything.
 set -uo pipefail
+# Without the device a redirection would make a plain file there and the full-stdout cases
+# would wrongly fail (and leave the file behind).
+[ -c /dev/full ] || { echo "no /dev/full character device: the full-stdout cases cannot run"; exit 1; }
 fail=0
 for program in "$@"; do
     name=$(basename "$program")

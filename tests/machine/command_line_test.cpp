@@ -124,6 +124,25 @@ TEST(CommandLineTest, AnythingElseIsOneLineNamingItAndStatusTwo) {
     for (const Case& c : cases) Check(c, OptionStyle::kGnu);
 }
 
+TEST(CommandLineTest, TheTerminalsProgramHasNoWindowOptions) {
+    const Case cases[] = {
+        {{"--scale", "2"}, kRun, kWin, 2, ""},
+        {{"--help"}, kHelp, kWin, 0, kUsage},
+        {{"-f"}, kError, kWin, 0, "telvardiquosmena: unknown option '-f' (try --help)\n"},
+        {{"--fullscreen"},
+         kError,
+         kWin,
+         0,
+         "telvardiquosmena: unknown option '--fullscreen' (try --help)\n"},
+        {{"--scale=3", "--window"},
+         kError,
+         kWin,
+         0,
+         "telvardiquosmena: unknown option '--window' (try --help)\n"},
+    };
+    for (const Case& c : cases) Check(c, OptionStyle::kTerminal);
+}
+
 TEST(CommandLineTest, SlashQuestionMarkIsHelpOnWindowsOnly) {
     Check({{"/?"}, kHelp, kWin, 0, kUsage}, OptionStyle::kWindows);
     Check({{"/?"}, kError, kWin, 0, "telvardiquosmena: unexpected argument '/?' (try --help)\n"},

@@ -22,6 +22,7 @@
 #include "device/screen_layout.h"
 #include "support/failure_picture.h"
 #include "terminal/fake_terminal.h"
+#include "terminal/golden_with_arrow.h"
 #include "terminal/terminal_canvas.h"
 
 namespace tvq {
@@ -29,6 +30,7 @@ namespace {
 
 using testing::FakeKind;
 using testing::FakeTerminal;
+using testing::GoldenWithArrow;
 
 constexpr std::string_view kSetUp = "\x1b[?1049h";
 constexpr std::string_view kNoPictures =
@@ -199,20 +201,6 @@ TEST(TerminalProgram, InsideTmuxThePicturesGoThroughThePassthrough) {
     terminal.Type("e");
     EXPECT_EQ(terminal.Wait(5.0), 0);
     EXPECT_NE(terminal.Output().rfind("\x1b[?1049l"), std::string::npos);
-}
-
-// The desktop's start-up picture with the driver's arrow where the pointer starts.
-std::vector<std::uint32_t> GoldenWithArrow() {
-    ArgbImage golden;
-    std::string error;
-    EXPECT_TRUE(ReadArgbPng(std::string(TVQ_SOURCE_DIR) + "/tests/golden/startup_screen.png",
-                            golden, error))
-        << error;
-    golden.pixels.resize(std::size_t{kScreenWidth} * kScreenHeight);
-    CompositePointer(golden.pixels.data(), kScreenWidth, kScreenHeight, kScreenWidth,
-                     kScreenWidth / 2, kScreenHeight / 2);
-    for (std::uint32_t& p : golden.pixels) p &= 0xFFFFFF;
-    return golden.pixels;
 }
 
 // Within `tolerance` in each 8-bit channel (sixel colours are whole percentages: 1).

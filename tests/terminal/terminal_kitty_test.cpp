@@ -25,28 +25,17 @@
 #include "support/child_process.h"
 #include "support/failure_picture.h"
 #include "support/on_path.h"
+#include "terminal/golden_with_arrow.h"
 
 namespace tvq {
 namespace {
 
 using e2e::XvfbServer;
+using testing::GoldenWithArrow;
 
 double Seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-std::vector<std::uint32_t> GoldenWithArrow() {
-    ArgbImage golden;
-    std::string error;
-    EXPECT_TRUE(ReadArgbPng(std::string(TVQ_SOURCE_DIR) + "/tests/golden/startup_screen.png",
-                            golden, error))
-        << error;
-    golden.pixels.resize(std::size_t{kScreenWidth} * kScreenHeight);
-    CompositePointer(golden.pixels.data(), kScreenWidth, kScreenHeight, kScreenWidth,
-                     kScreenWidth / 2, kScreenHeight / 2);
-    for (std::uint32_t& p : golden.pixels) p &= 0xFFFFFF;
-    return golden.pixels;
 }
 
 std::optional<ScreenPoint> Corner(const Picture& picture, std::uint32_t rgb) {

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -199,9 +200,16 @@ std::string CaseName(const ::testing::TestParamInfo<PictureCase>& info) {
            info.param.terminal.name;
 }
 
+// A failing case names itself, not its bytes.
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << (c.graphics == TerminalGraphics::kSixel ? "sixel, " : "kitty, ") << c.terminal.name;
+}
+
 const Terminal kScale1{"Scale1", 656, 496, 8, 16};           // at (8, 8): not on a cell's corner
 const Terminal kScale2{"Scale2", 1288, 968, 7, 15};          // odd cells
 const Terminal kFractional{"Fractional", 1000, 700, 9, 18};  // 932 x 699 at (34, 0)
+// 100 x 39 cells of 6 x 13: averaged, so far more colours than a sixel picture's 16 registers.
+const Terminal kBelowScaleOne{"BelowScaleOne", 600, 507, 6, 13};
 
 class TerminalPictureTest : public ::testing::TestWithParam<PictureCase> {
 protected:
@@ -298,9 +306,11 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalPictureTest,
                          ::testing::Values(PictureCase{TerminalGraphics::kSixel, kScale1},
                                            PictureCase{TerminalGraphics::kSixel, kScale2},
                                            PictureCase{TerminalGraphics::kSixel, kFractional},
+                                           PictureCase{TerminalGraphics::kSixel, kBelowScaleOne},
                                            PictureCase{TerminalGraphics::kKitty, kScale1},
                                            PictureCase{TerminalGraphics::kKitty, kScale2},
-                                           PictureCase{TerminalGraphics::kKitty, kFractional}),
+                                           PictureCase{TerminalGraphics::kKitty, kFractional},
+                                           PictureCase{TerminalGraphics::kKitty, kBelowScaleOne}),
                          CaseName);
 
 // A frame of `width` x `height` with the colour of each pixel from `colour`.

@@ -24,12 +24,14 @@
 #include "support/failure_picture.h"
 #include "support/on_path.h"
 #include "support/test_output.h"
+#include "terminal/golden_with_arrow.h"
 
 namespace tvq {
 namespace {
 
 namespace fs = std::filesystem;
 using e2e::XvfbServer;
+using testing::GoldenWithArrow;
 
 double Seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -38,20 +40,6 @@ double Seconds() {
 
 void SleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// The desktop's start-up picture with the driver's arrow where the pointer starts.
-std::vector<std::uint32_t> GoldenWithArrow() {
-    ArgbImage golden;
-    std::string error;
-    EXPECT_TRUE(ReadArgbPng(std::string(TVQ_SOURCE_DIR) + "/tests/golden/startup_screen.png",
-                            golden, error))
-        << error;
-    golden.pixels.resize(std::size_t{kScreenWidth} * kScreenHeight);
-    CompositePointer(golden.pixels.data(), kScreenWidth, kScreenHeight, kScreenWidth,
-                     kScreenWidth / 2, kScreenHeight / 2);
-    for (std::uint32_t& p : golden.pixels) p &= 0xFFFFFF;
-    return golden.pixels;
 }
 
 // The top-left corner of the smallest rectangle holding every pixel of colour `rgb`.
