@@ -12,7 +12,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 
-import { kSkip, launchBrowser, loadPuppeteer, openPage, serveSite, sleep } from './harness.mjs';
+import { kSkip, launchBrowserOrSkip, loadPuppeteer, openPage, serveSite, sleep } from './harness.mjs';
 
 const [siteDir] = process.argv.slice(2);
 if (!siteDir) {
@@ -33,15 +33,7 @@ try {
 
 const puppeteer = await loadPuppeteer();
 const site = await serveSite(siteDir);
-let launched;
-try {
-  launched = await launchBrowser(puppeteer);
-} catch (e) {
-  console.error('cannot start the browser: ' + e.message);
-  await site.close();
-  process.exit(kSkip);
-}
-const { browser, close, name } = launched;
+const { browser, close, name } = await launchBrowserOrSkip(puppeteer, site);
 
 // Every rule axe runs by default (WCAG 2.x A and AA and its best practices); the script is
 // evaluated, not added to the page, so a page's Content-Security-Policy does not stop it.

@@ -20,6 +20,28 @@ export const kHeight = 480;
 export const kUnderCi = Boolean(process.env.CI);
 export const kSkip = kUnderCi ? 1 : 77;
 
+// The site's program files, or a skip (a failure under CI) that says how to build them.
+export function requireSite(siteDir, names = ['index.html', 'telvardiquosmena.js', 'telvardiquosmena.wasm']) {
+  for (const name of names) {
+    if (!fs.existsSync(path.join(siteDir, name))) {
+      console.error(`${siteDir} has no ${name}: build the site with "make web"`);
+      process.exit(kSkip);
+    }
+  }
+}
+
+// mulberry32: small, fast, and the same sequence for a seed everywhere.
+export function seededRandom(seed) {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
 export async function loadPuppeteer() {
   try {
     return (await import('puppeteer-core')).default;
@@ -221,6 +243,18 @@ export async function launchBrowser(puppeteer, name = browserName(), { withSound
 
 // A fresh page on the site with the given viewport; fails the run on any script error or
 // console error, or on any request that leaves the site.
+// launchBrowser for a run that cannot go on without it: a browser that does not start closes
+// the site and skips (a failure under CI).
+export async function launchBrowserOrSkip(puppeteer, site, options) {
+  try {
+    return await launchBrowser(puppeteer, browserName(), options);
+  } catch (e) {
+    console.error(`cannot start the browser: ${e.message}`);
+    await site.close();
+    process.exit(kSkip);
+  }
+}
+
 export async function openPage(browser, site, viewport, problems) {
   return openPageWith(browser, site, viewport, problems, await browser.newPage());
 }

@@ -33,7 +33,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { decodePng, kSkip, launchBrowser, loadPuppeteer, openPageWith, serveSite, sleep } from './harness.mjs';
+import { decodePng, kSkip, launchBrowserOrSkip, loadPuppeteer, openPageWith, requireSite, seededRandom, serveSite, sleep } from './harness.mjs';
 
 const [siteDir, headlessProgram, eventsArg, seedArg] = process.argv.slice(2);
 if (!siteDir || !headlessProgram) {
@@ -42,12 +42,7 @@ if (!siteDir || !headlessProgram) {
 }
 const totalEvents = Number(eventsArg || 20000);
 const seed = Number(seedArg || 1);
-for (const name of ['index.html', 'telvardiquosmena.js', 'telvardiquosmena.wasm']) {
-  if (!fs.existsSync(path.join(siteDir, name))) {
-    console.error(`${siteDir} has no ${name}: build the site with "make web"`);
-    process.exit(kSkip);
-  }
-}
+requireSite(siteDir);
 if (!fs.existsSync(headlessProgram)) {
   console.error(`no ${headlessProgram}: build the headless program with "make check"`);
   process.exit(kSkip);
@@ -118,15 +113,7 @@ if (browserKind === 'webkit') {
   fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<head>', `<head><script>(${pagePreload})();</script>`));
 }
 const site = await serveSite(servedDir);
-let launched;
-try {
-  launched = await launchBrowser(puppeteer);
-} catch (e) {
-  console.error(`cannot start the browser: ${e.message}`);
-  await site.close();
-  process.exit(kSkip);
-}
-const { browser, close, name } = launched;
+const { browser, close, name } = await launchBrowserOrSkip(puppeteer, site);
 const problems = [];
 const failures = [];
 let viewport = { width: 1024, height: 768, deviceScaleFactor: 1, hasTouch: true };
@@ -615,17 +602,7 @@ async function browserStep(random) {
   return 'none';
 }
 
-function generator(s) {
-  let a = s >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-const random = generator(seed);
+const random = seededRandom(seed);
 
 // The heap before: after a collection (Chromium's DevTools protocol; other browsers have none
 // to ask).

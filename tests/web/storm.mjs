@@ -16,7 +16,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { kSkip, launchBrowser, loadPuppeteer, openPage, serveSite, sleep } from './harness.mjs';
+import { launchBrowserOrSkip, loadPuppeteer, openPage, requireSite, seededRandom, serveSite, sleep } from './harness.mjs';
 
 const [siteDir, secondsArg, seedArg] = process.argv.slice(2);
 if (!siteDir) {
@@ -25,25 +25,9 @@ if (!siteDir) {
 }
 const seconds = Number(secondsArg || 30);
 const seed = Number(seedArg || 1);
-for (const name of ['index.html', 'telvardiquosmena.js', 'telvardiquosmena.wasm']) {
-  if (!fs.existsSync(path.join(siteDir, name))) {
-    console.error(`${siteDir} has no ${name}: build the site with "make web"`);
-    process.exit(kSkip);
-  }
-}
+requireSite(siteDir);
 
-// mulberry32: small, fast, and the same sequence for a seed everywhere.
-function generator(s) {
-  let a = s >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-const random = generator(seed);
+const random = seededRandom(seed);
 const below = (n) => Math.floor(random() * n);
 const pick = (list) => list[below(list.length)];
 const chance = (p) => random() < p;
@@ -75,15 +59,7 @@ const kButtons = ['left', 'right', 'middle'];
 
 const puppeteer = await loadPuppeteer();
 const site = await serveSite(siteDir);
-let launched;
-try {
-  launched = await launchBrowser(puppeteer);
-} catch (e) {
-  console.error(`cannot start the browser: ${e.message}`);
-  await site.close();
-  process.exit(kSkip);
-}
-const { browser, close, name } = launched;
+const { browser, close, name } = await launchBrowserOrSkip(puppeteer, site);
 const problems = [];
 let viewport = { width: 1024, height: 768, deviceScaleFactor: 1, hasTouch: true };
 const page = await openPage(browser, site, viewport, problems);
