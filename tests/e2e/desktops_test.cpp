@@ -39,6 +39,7 @@
 #include "support/child_process.h"
 #include "support/failure_picture.h"
 #include "support/on_path.h"
+#include "support/runtime_dir.h"
 
 namespace tvq::e2e {
 namespace {
@@ -87,24 +88,6 @@ std::optional<Placed> FindPicture(const Picture& desktop) {
     }
     return std::nullopt;
 }
-
-// A private XDG_RUNTIME_DIR, where Wayland sockets live.
-class RuntimeDir {
-public:
-    RuntimeDir() {
-        char name[] = "/tmp/tvq-h4-xdg-XXXXXX";
-        if (mkdtemp(name) != nullptr) path_ = name;
-        chmod(path_.c_str(), 0700);
-    }
-    ~RuntimeDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 std::string UniqueSocketName() {
     static int count = 0;

@@ -25,6 +25,7 @@
 #include "support/child_process.h"
 #include "support/failure_picture.h"
 #include "support/on_path.h"
+#include "support/runtime_dir.h"
 #include "terminal/golden_with_arrow.h"
 
 namespace tvq {
@@ -48,22 +49,6 @@ std::optional<ScreenPoint> Corner(const Picture& picture, std::uint32_t rgb) {
     }
     return std::nullopt;
 }
-
-class RuntimeDir {
-public:
-    RuntimeDir() {
-        char name[] = "/tmp/tvq-kitty-xdg-XXXXXX";
-        if (mkdtemp(name) != nullptr) path_ = name;
-    }
-    ~RuntimeDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 TEST(KittyProgram, StartUpPictureIsTheGoldenToThePixelAndKeysWork) {
     REQUIRE_TOOL("kitty");
