@@ -39,8 +39,7 @@ void MachineScreen::SetGraphicsMode() {
         open_ = true;
         pixelOrder_ = host_->FramePixelOrder();
         shown_ = ScreenReading{};
-        title_ = WindowTitle(shown_);
-        host_->SetTitle(title_);
+        host_->SetTitle(WindowTitle(shown_));
         host_->ShowReading(shown_);
         pacer_.SetFrameInterval_ms(host_->FrameInterval_ms());
         if (hideCursor_) host_->HideCursor();
@@ -244,13 +243,10 @@ void MachineScreen::Present(std::uint64_t now_ms) {
 void MachineScreen::UpdateReading() {
     ScreenReading reading = ReadingNow();
     if (reading == shown_) return;
-    shown_ = reading;
     // A new marked caption alone leaves the title as it is.
-    std::string title = WindowTitle(shown_);
-    if (title != title_) {
-        title_ = std::move(title);
-        host_->SetTitle(title_);
-    }
+    const std::string title = WindowTitle(reading);
+    if (title != WindowTitle(shown_)) host_->SetTitle(title);
+    shown_ = reading;
     host_->ShowReading(shown_);
 }
 
@@ -298,16 +294,14 @@ PasteResult MachineScreen::Paste(std::string_view text) {
     }
     pasteWaiting_ = true;
     pasteLevels_ = levels;
-    const auto hex = [](int red, int green, int blue) {
-        return "#" + HexDigits(static_cast<std::uint32_t>(red), 2) +
-               HexDigits(static_cast<std::uint32_t>(green), 2) +
-               HexDigits(static_cast<std::uint32_t>(blue), 2);
-    };
-    const auto level8 = [&levels](Meter meter) {
-        return Level6To8(levels[static_cast<std::size_t>(meter)]);
-    };
-    return {true, hex(color->red, color->green, color->blue),
-            hex(level8(Meter::kRed), level8(Meter::kGreen), level8(Meter::kBlue))};
+    // As pasted, and as the palette will show the levels (the title's conversion).
+    const auto hex = [](std::uint32_t rgb) { return "#" + HexDigits(rgb, 6); };
+    const auto level = [&levels](Meter meter) { return levels[static_cast<std::size_t>(meter)]; };
+    const PaletteColor mix =
+        level(Meter::kRed) + 256 * level(Meter::kGreen) + 65536 * level(Meter::kBlue);
+    return {true,
+            hex(static_cast<std::uint32_t>((color->red << 16) | (color->green << 8) | color->blue)),
+            hex(PaletteColorToArgb(mix))};
 }
 
 bool MachineScreen::PastePlaying() {

@@ -188,7 +188,6 @@ private:
     bool mixProgrammed_ = false;  // ATTR_MIX programmed since the mode was set
     bool blankShown_ = false;     // the mode's black frame is the last presented
     ScreenReading shown_{};       // as last given to the host
-    std::string title_{};         // as last given to the host
     WaitPolicy policy_{};
 };
 
