@@ -7,10 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <utility>
 
 #include "device/graphics_screen.h"
@@ -20,6 +18,7 @@
 #include "device/machine/screen_reading.h"
 #include "device/png/png_file.h"
 #include "device/posix/local_time.h"
+#include "device/posix/steady_time.h"
 
 namespace tvq {
 
@@ -141,13 +140,11 @@ void HeadlessHost::WaitForEvents(int timeout_ms) {
 }
 
 void HeadlessHost::Sleep(int duration_ms) {
-    if (duration_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(duration_ms));
+    PosixSleep(duration_ms);
 }
 
 std::uint64_t HeadlessHost::Now_ms() {
-    const auto since = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+    return PosixSteady_ms();
 }
 
 double HeadlessHost::LocalSecondsOfDay() {

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "device/posix/environment.h"
 #include "device/posix/local_time.h"
 #include "device/posix/signal_pipe.h"
+#include "device/posix/steady_time.h"
 
 namespace tvq {
 
@@ -29,13 +29,6 @@ namespace {
 
 constexpr unsigned long long Bit(int signal) {
     return 1ull << signal;
-}
-
-std::uint64_t Steady_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-           static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
 }
 
 // Raw mode: Ctrl+C, Ctrl+Z and Ctrl+S are keys like any other; nothing is echoed or
@@ -110,11 +103,11 @@ void TerminalHost::Ask() {
     }
     queries += CapabilityQueries();
     out_.Queue(std::move(queries));
-    const std::uint64_t end_ms = Steady_ms() + kQueryTimeout_ms;
+    const std::uint64_t end_ms = PosixSteady_ms() + kQueryTimeout_ms;
     std::vector<TerminalEvent> heard;
     while (abilities_.deviceAttributes < expected && !out_.Lost()) {
         out_.Flush();
-        const std::uint64_t now_ms = Steady_ms();
+        const std::uint64_t now_ms = PosixSteady_ms();
         if (now_ms >= end_ms) break;
         pollfd ready{fd_, static_cast<short>(POLLIN | (out_.Busy() ? POLLOUT : 0)), 0};
         if (poll(&ready, 1, static_cast<int>(end_ms - now_ms)) <= 0) continue;
@@ -311,7 +304,7 @@ void TerminalHost::PumpEvents(HostInput& input) {
     for (const TerminalEvent& event : events) Handle(event, input);
     ReadInput();
     if (parser_.EscapePending() &&
-        Steady_ms() >= lastInput_ms_ + TerminalInput::kEscapeTimeout_ms) {
+        PosixSteady_ms() >= lastInput_ms_ + TerminalInput::kEscapeTimeout_ms) {
         parser_.FlushEscape(events_);
     }
     events.clear();
@@ -328,7 +321,7 @@ void TerminalHost::ReadInput() {
         char buffer[4096];
         const ssize_t count = read(fd_, buffer, sizeof buffer);
         if (count > 0) {
-            lastInput_ms_ = Steady_ms();
+            lastInput_ms_ = PosixSteady_ms();
             parser_.Feed(std::string_view(buffer, static_cast<std::size_t>(count)), events_);
             continue;
         }
@@ -406,14 +399,11 @@ void TerminalHost::WaitForEvents(int timeout_ms) {
 }
 
 void TerminalHost::Sleep(int duration_ms) {
-    if (duration_ms <= 0) return;
-    timespec pause{duration_ms / 1000, static_cast<long>(duration_ms % 1000) * 1000000L};
-    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
+    PosixSleep(duration_ms);
 }
 
 std::uint64_t TerminalHost::Now_ms() {
-    return Steady_ms();
+    return PosixSteady_ms();
 }
 
 double TerminalHost::LocalSecondsOfDay() {

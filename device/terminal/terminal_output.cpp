@@ -3,20 +3,19 @@
 #include "device/terminal/terminal_output.h"
 
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+
+#include "device/posix/steady_time.h"
 
 namespace tvq {
 
 namespace {
 
 std::int64_t Now_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return static_cast<std::int64_t>(PosixSteady_ms());
 }
 
 }  // namespace
