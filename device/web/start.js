@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
 // SPDX-License-Identifier: MIT
+//# allFunctionsCalledOnLoad
 // Starts the page: checks that the browser can run the program, then loads it (web_page.js
-// and the compiled program, in telvardiquosmena.js, and its .wasm, both asked for at once)
+// and the compiled program, in telvardiquosmena.js, and its .wasm, which index.html has asked
+// for already; the comment above has the browser compile every function here as it loads)
 // and, once the program runs, the worker that keeps the site for offline starts. Failures are
 // told in the line in plain words. Runs in the page's head, so that the layout (touch
 // controls or not, the line's controls) is settled before the first paint and nothing moves
@@ -9,11 +11,6 @@
 (function () {
   'use strict';
   var root = document.documentElement;
-  if (window.matchMedia && matchMedia('(pointer: coarse)').matches) root.classList.add('touch');
-  // The line's optional controls, decided before the first layout.
-  if (document.fullscreenEnabled) root.classList.add('can-full');
-  if (navigator.clipboard && navigator.clipboard.writeText) root.classList.add('can-copy');
-  if (navigator.clipboard && navigator.clipboard.readText) root.classList.add('can-paste');
   var ready = (window.tvqReady = new Promise(function (resolve) {
     document.addEventListener('DOMContentLoaded', resolve);
   }));
@@ -35,17 +32,33 @@
       again.className = 'again';
       again.textContent = action;
       again.addEventListener('click', function () {
-        location.reload();
+        // The program's files are asked for past every cache first: a browser may otherwise
+        // hand the new page's preloads the answers that failed (WebKit keeps them). A second
+        // at most: a silent network does not hold the button up.
+        var asked = ['telvardiquosmena.wasm', 'telvardiquosmena.js'].map(function (name) {
+          return fetch(name, { cache: 'reload', mode: 'no-cors', credentials: 'include' }).then(function (response) {
+            return response.arrayBuffer();
+          }).catch(function () {});
+        });
+        var second = new Promise(function (resolve) {
+          setTimeout(resolve, 1000);
+        });
+        Promise.race([Promise.all(asked), second]).then(function () {
+          location.reload();
+        });
       });
       line.appendChild(again);
     });
   }
   window.tvqShow = show;
   var lacks = 'The colour mixer needs WebAssembly and a canvas, which this browser lacks.';
+  // The program clears and copies memory with the bulk memory instructions (2020 and later):
+  // a function of one memory.fill, which a browser without them does not accept.
+  var bulkMemory = [0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 5, 3, 1, 0, 1, 10, 13, 1, 11, 0, 65, 0, 65, 0, 65, 0, 252, 11, 0, 11];
   // Without an origin of its own (a sandboxed frame, a file opened from the disk) the page may
   // not read its own files.
   var trouble =
-    typeof WebAssembly !== 'object'
+    typeof WebAssembly !== 'object' || !WebAssembly.validate(new Uint8Array(bulkMemory))
       ? lacks
       : window.origin !== 'null'
         ? ''
@@ -56,9 +69,12 @@
     show(trouble);
     return;
   }
-  root.classList.add('run');
+  // The program's two files first: they are the start's longest wait.
   window.tvqCanRun = true;
-  window.tvqWasm = fetch('telvardiquosmena.wasm', { credentials: 'same-origin' });
+  // The very request of index.html's preload, so that the browser hands that one over:
+  // no-cors (a file of the page's own origin comes readable all the same), which keeps the
+  // preload in a frame without an origin of its own from a cross-origin error.
+  window.tvqWasm = fetch('telvardiquosmena.wasm', { mode: 'no-cors', credentials: 'include' });
   // A failure here is told, with its reason, when the program reads the response.
   window.tvqWasm.catch(function () {});
   // Served as WebAssembly, the file is compiled as it arrives, while the program's script is
@@ -77,6 +93,12 @@
     show('The program could not be downloaded: check the connection and try again.', 'Try again');
   };
   document.head.appendChild(script);
+  root.classList.add('run');
+  if (window.matchMedia && matchMedia('(pointer: coarse)').matches) root.classList.add('touch');
+  // The line's optional controls, decided before the first layout.
+  if (document.fullscreenEnabled) root.classList.add('can-full');
+  if (navigator.clipboard && navigator.clipboard.writeText) root.classList.add('can-copy');
+  if (navigator.clipboard && navigator.clipboard.readText) root.classList.add('can-paste');
   ready.then(function () {
     var canvas = document.getElementById('screen');
     if (!(canvas.getContext && canvas.getContext('2d'))) {

@@ -81,10 +81,15 @@ function tvqPage() {
     // whole device pixels at ratios such as 2.625 and smooths the picture's edges.
     var x = (left + Math.floor((w - pw) / 2)) / ratio;
     var y = (top + Math.floor((h - (pw * 3) / 4) / 2)) / ratio;
-    canvas.style.transform = 'translate(' + x + 'px,' + y + 'px) scale(' + pw / ratio / 640 + ')';
+    var transform = 'translate(' + x + 'px,' + y + 'px) scale(' + pw / ratio / 640 + ')';
+    // The stage's first observation (and a resize that leaves the fit as it was) changes
+    // nothing: the picture is not drawn again.
+    if (transform === placed && (pw < 640 ? pw : 0) === small) return;
+    placed = canvas.style.transform = transform;
     small = pw < 640 ? pw : 0;
     draw();
   }
+  var placed = '';
   // The last frame on the canvas: as it is from scale 1 up (the browser enlarges it, sharp),
   // below scale 1 at its size in device pixels, each pixel the core's average of the screen
   // pixels under it (DrawPicture), so that no one-pixel line is lost.
@@ -621,10 +626,19 @@ Module.instantiateWasm = function (imports, done) {
     })
     .then(function (result) {
       step = 'start';
-      return window.tvqReady.then(function () {
+      // Once the page's last element is there and its style applies, the program need not
+      // wait for the end of the parse, which comes after the page's first layout and paint:
+      // the first paint then shows the picture.
+      var style = document.querySelector('link[rel=stylesheet]');
+      var early = document.getElementById('say') && style && style.sheet;
+      return (early ? Promise.resolve() : window.tvqReady).then(function () {
         if (!window.tvqCanRun) return;
         Module.tvq = tvqPage();
         done(result.instance, result.module);
+        // The build leaves main to the page (INVOKE_RUN=0): the runtime's own call ends, once
+        // the program first waits, in a thrown exit status, which costs the first frame about a
+        // millisecond. The program never returns from main.
+        _main();
       });
     })
     .catch(failed);

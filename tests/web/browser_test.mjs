@@ -813,13 +813,17 @@ const cases = {
     await page.evaluateOnNewDocument(() => {
       delete window.WebAssembly;
     });
-    const asked = [];
-    page.on('request', (r) => asked.push(new URL(r.url()).pathname));
     await openPageWith(browser, site, kSmall, problems, page);
     await sleep(300);
     const line = await page.evaluate(() => document.getElementById('line').textContent);
     check(/WebAssembly/.test(line) && !line.includes('\n'), `the line says "${line}"`);
-    check(!asked.includes('/telvardiquosmena.js'), 'the program was loaded anyway');
+    // The page asks for the program's files before any script runs (index.html): they come,
+    // but the program is neither added to the page nor started.
+    const ran = await page.evaluate(() => ({
+      added: [...document.scripts].some((s) => /telvardiquosmena\.js$/.test(s.src)),
+      started: typeof Module !== 'undefined' && Module.tvq !== undefined,
+    }));
+    check(!ran.added && !ran.started, `the program was started anyway (${JSON.stringify(ran)})`);
     await page.close();
   },
 
