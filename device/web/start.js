@@ -1,13 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The telvardiquosmena developers
 // SPDX-License-Identifier: MIT
-//# allFunctionsCalledOnLoad
 // Starts the page: checks that the browser can run the program, then loads it (web_page.js
 // and the compiled program, in telvardiquosmena.js, and its .wasm, which index.html has asked
-// for already; the comment above has the browser compile every function here as it loads)
-// and, once the program runs, the worker that keeps the site for offline starts. Failures are
-// told in the line in plain words. Runs in the page's head, so that the layout (touch
-// controls or not, the line's controls) is settled before the first paint and nothing moves
-// afterwards.
+// for already) and, once the program runs, the worker that keeps the site for offline starts.
+// Failures are told in the line in plain words. Runs in the page's head, so that the layout
+// (touch controls or not, the line's controls) is settled before the first paint and nothing
+// moves afterwards.
 (function () {
   'use strict';
   var root = document.documentElement;

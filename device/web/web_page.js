@@ -605,6 +605,16 @@ Module.instantiateWasm = function (imports, done) {
     }[step];
     window.tvqShow(words[0], words[1]);
   }
+  // Once the page's last element is there and its style applies, the program need not wait
+  // for the end of the parse, which comes after the page's first layout and paint: the first
+  // paint then shows the picture.
+  function pageReady() {
+    var style = document.querySelector('link[rel=stylesheet]');
+    return document.getElementById('say') !== null && style !== null && style.sheet !== null;
+  }
+  // The page's first layout (its fonts take most of it) is done now, while the program still
+  // compiles, not in the program's first drawing.
+  if (pageReady()) document.getElementById('stage').getBoundingClientRect();
   // start.js asked for the file as early as it could, and compiled it as it came when it was
   // served as WebAssembly (the browser keeps it compiled for the next start).
   var download = window.tvqWasm || fetch('telvardiquosmena.wasm', { credentials: 'same-origin' });
@@ -626,12 +636,7 @@ Module.instantiateWasm = function (imports, done) {
     })
     .then(function (result) {
       step = 'start';
-      // Once the page's last element is there and its style applies, the program need not
-      // wait for the end of the parse, which comes after the page's first layout and paint:
-      // the first paint then shows the picture.
-      var style = document.querySelector('link[rel=stylesheet]');
-      var early = document.getElementById('say') && style && style.sheet;
-      return (early ? Promise.resolve() : window.tvqReady).then(function () {
+      return (pageReady() ? Promise.resolve() : window.tvqReady).then(function () {
         if (!window.tvqCanRun) return;
         Module.tvq = tvqPage();
         done(result.instance, result.module);
