@@ -242,6 +242,29 @@ void SoftwareScreen::FillBox(int x1, int y1, int x2, int y2, int attribute) {
     ++pixelGeneration_;
 }
 
+namespace {
+
+// Eight pixels at a time, for the fill's long runs (the browser runs the start-up's fill in
+// its first, unoptimised compilation, where every pixel's own test costs).
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Fu;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+std::uint64_t EightBytes(const std::uint8_t* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// 0x80 in each byte of `word` that equals `value`, 0 in the others (exact: no carry crosses a
+// byte).
+std::uint64_t BytesEqualTo(std::uint64_t word, std::uint8_t value) {
+    const std::uint64_t difference = word ^ (kEveryByte * value);
+    return ~(((difference & kLowBits) + kLowBits) | difference | kLowBits);
+}
+
+}  // namespace
+
 void SoftwareScreen::BorderFill(int x, int y, int paintAttribute, int borderAttribute) {
     if (!OnScreen(x, y)) return;
     const std::uint8_t border = Attr(borderAttribute);
@@ -260,6 +283,11 @@ void SoftwareScreen::BorderFill(int x, int y, int paintAttribute, int borderAttr
     std::uint8_t* painted = fillPainted_.data();
     std::uint8_t* pixels = pixels_.data();
     const auto open = [&](int i) { return painted[i] != number && pixels[i] != border; };
+    // 0 where the eight pixels from i on are all open, kHighBits where none is.
+    const auto closedEight = [&](int i) {
+        return BytesEqualTo(EightBytes(painted + i), number) |
+               BytesEqualTo(EightBytes(pixels + i), border);
+    };
 
     // Scanline fill: paint a whole horizontal run, then queue one seed for each run of
     // unpainted region pixels directly above and below it.
@@ -271,8 +299,10 @@ void SoftwareScreen::BorderFill(int x, int y, int paintAttribute, int borderAttr
         const int row = seed.y * kScreenWidth;
         if (!open(row + seed.x)) continue;
         int left = seed.x;
+        while (left >= 8 && closedEight(row + left - 8) == 0) left -= 8;
         while (left > 0 && open(row + left - 1)) --left;
         int right = seed.x;
+        while (right + 8 <= kScreenWidth - 1 && closedEight(row + right + 1) == 0) right += 8;
         while (right < kScreenWidth - 1 && open(row + right + 1)) ++right;
         std::memset(painted + row + left, number, static_cast<std::size_t>(right - left + 1));
         std::memset(pixels + row + left, paint, static_cast<std::size_t>(right - left + 1));
@@ -280,10 +310,21 @@ void SoftwareScreen::BorderFill(int x, int y, int paintAttribute, int borderAttr
             if (ny < 0 || ny >= kScreenHeight) continue;
             const int next = ny * kScreenWidth;
             bool inRun = false;
-            for (int i = left; i <= right; ++i) {
-                const bool isOpen = open(next + i);
-                if (isOpen && !inRun) fillStack_.push_back({i, ny});
-                inRun = isOpen;
+            int i = left;
+            while (i <= right) {
+                const std::uint64_t closed = right - i >= 7 ? closedEight(next + i) : 1;
+                if (closed == 0 || closed == kHighBits) {
+                    if (closed == 0 && !inRun) fillStack_.push_back({i, ny});
+                    inRun = closed == 0;
+                    i += 8;
+                    continue;
+                }
+                const int end = std::min(right, i + 7);
+                for (; i <= end; ++i) {
+                    const bool isOpen = open(next + i);
+                    if (isOpen && !inRun) fillStack_.push_back({i, ny});
+                    inRun = isOpen;
+                }
             }
         }
     }
