@@ -9,6 +9,38 @@
 (function () {
   'use strict';
   var root = document.documentElement;
+  var lacks = 'The colour mixer needs WebAssembly and a canvas, which this browser lacks.';
+  // The program clears and copies memory with the bulk memory instructions (2020 and later):
+  // a function of one memory.fill, which a browser without them does not accept.
+  var bulkMemory = [0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 5, 3, 1, 0, 1, 10, 13, 1, 11, 0, 65, 0, 65, 0, 65, 0, 252, 11, 0, 11];
+  // Without an origin of its own (a sandboxed frame, a file opened from the disk) the page may
+  // not read its own files.
+  var trouble =
+    typeof WebAssembly !== 'object' || !WebAssembly.validate(new Uint8Array(bulkMemory))
+      ? lacks
+      : window.origin !== 'null'
+        ? ''
+        : location.protocol === 'file:'
+          ? 'The colour mixer starts only from a web server, not from a file on the disk.'
+          : 'The colour mixer cannot start in this frame, which keeps it from its own files.';
+  // The program's file first: its compile is the start's longest wait.
+  if (!trouble) {
+    window.tvqCanRun = true;
+    // The very request of index.html's preload, so that the browser hands that one over:
+    // no-cors (a file of the page's own origin comes readable all the same), which keeps the
+    // preload in a frame without an origin of its own from a cross-origin error.
+    window.tvqWasm = fetch('telvardiquosmena.wasm', { mode: 'no-cors', credentials: 'include' });
+    // A failure here is told, with its reason, when the program reads the response.
+    window.tvqWasm.catch(function () {});
+    // Served as WebAssembly, the file is compiled as it arrives, while the program's script is
+    // still on its way; web_page.js instantiates it, or reads the file itself when this did not
+    // compile it (null), and names any failure.
+    window.tvqModule = window.tvqWasm.then(function (response) {
+      var wasm = /^application\/wasm\b/.test(response.headers.get('Content-Type'));
+      return response.ok && wasm && WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response) : null;
+    });
+    window.tvqModule.catch(function () {});
+  }
   var ready = (window.tvqReady = new Promise(function (resolve) {
     document.addEventListener('DOMContentLoaded', resolve);
   }));
@@ -49,40 +81,10 @@
     });
   }
   window.tvqShow = show;
-  var lacks = 'The colour mixer needs WebAssembly and a canvas, which this browser lacks.';
-  // The program clears and copies memory with the bulk memory instructions (2020 and later):
-  // a function of one memory.fill, which a browser without them does not accept.
-  var bulkMemory = [0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 5, 3, 1, 0, 1, 10, 13, 1, 11, 0, 65, 0, 65, 0, 65, 0, 252, 11, 0, 11];
-  // Without an origin of its own (a sandboxed frame, a file opened from the disk) the page may
-  // not read its own files.
-  var trouble =
-    typeof WebAssembly !== 'object' || !WebAssembly.validate(new Uint8Array(bulkMemory))
-      ? lacks
-      : window.origin !== 'null'
-        ? ''
-        : location.protocol === 'file:'
-          ? 'The colour mixer starts only from a web server, not from a file on the disk.'
-          : 'The colour mixer cannot start in this frame, which keeps it from its own files.';
   if (trouble) {
     show(trouble);
     return;
   }
-  // The program's two files first: they are the start's longest wait.
-  window.tvqCanRun = true;
-  // The very request of index.html's preload, so that the browser hands that one over:
-  // no-cors (a file of the page's own origin comes readable all the same), which keeps the
-  // preload in a frame without an origin of its own from a cross-origin error.
-  window.tvqWasm = fetch('telvardiquosmena.wasm', { mode: 'no-cors', credentials: 'include' });
-  // A failure here is told, with its reason, when the program reads the response.
-  window.tvqWasm.catch(function () {});
-  // Served as WebAssembly, the file is compiled as it arrives, while the program's script is
-  // still on its way; web_page.js instantiates it, or reads the file itself when this did not
-  // compile it (null), and names any failure.
-  window.tvqModule = window.tvqWasm.then(function (response) {
-    var wasm = /^application\/wasm\b/.test(response.headers.get('Content-Type'));
-    return response.ok && wasm && WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response) : null;
-  });
-  window.tvqModule.catch(function () {});
   var script = document.createElement('script');
   script.src = 'telvardiquosmena.js';
   script.onerror = function () {
