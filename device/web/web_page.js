@@ -447,7 +447,7 @@ function tvqPage() {
 
   return {
     open: function (numbers) {
-      context = canvas.getContext('2d', { alpha: false });
+      context = screenContext();
       if (!context) return 0;
       K = numbers;
       opened = true;
@@ -586,6 +586,12 @@ function tvqPage() {
   };
 }
 
+// The picture's canvas context, made opaque by the first call (a later one gets the same).
+function screenContext() {
+  var canvas = document.getElementById('screen');
+  return canvas && canvas.getContext ? canvas.getContext('2d', { alpha: false }) : null;
+}
+
 // The program's own file, fetched here so that a failure is told in plain words and a server
 // that sends the wrong type still works. Each step that can fail names itself: the line says
 // what went wrong in plain words, the console why.
@@ -608,9 +614,10 @@ Module.instantiateWasm = function (imports, done) {
   // Once the page's last element is there and its style applies, the program need not wait
   // for the end of the parse, which comes after the page's first layout and paint: the first
   // paint then shows the picture.
+  // A page without a 2D canvas waits for the end of the parse, where start.js says so.
   function pageReady() {
     var style = document.querySelector('link[rel=stylesheet]');
-    return document.getElementById('say') !== null && style !== null && style.sheet !== null;
+    return document.getElementById('say') !== null && style !== null && style.sheet !== null && screenContext() !== null;
   }
   // The page's first layout (its fonts take most of it) is done now, while the program still
   // compiles, not in the program's first drawing.

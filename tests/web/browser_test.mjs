@@ -808,23 +808,32 @@ const cases = {
     await page.close();
   },
 
+  // A browser that lacks what the program needs is told so in one sentence, and nothing of
+  // the program starts: without WebAssembly the program's script is not even added; without
+  // a 2D canvas it is, but the program waits for the end of the parse, where start.js finds out.
   async withoutWebAssemblyThePageSaysSo(browser, site, problems) {
-    const page = await browser.newPage();
-    await page.evaluateOnNewDocument(() => {
-      delete window.WebAssembly;
-    });
-    await openPageWith(browser, site, kSmall, problems, page);
-    await sleep(300);
-    const line = await page.evaluate(() => document.getElementById('line').textContent);
-    check(/WebAssembly/.test(line) && !line.includes('\n'), `the line says "${line}"`);
-    // The page asks for the program's files before any script runs (index.html): they come,
-    // but the program is neither added to the page nor started.
-    const ran = await page.evaluate(() => ({
-      added: [...document.scripts].some((s) => /telvardiquosmena\.js$/.test(s.src)),
-      started: typeof Module !== 'undefined' && Module.tvq !== undefined,
-    }));
-    check(!ran.added && !ran.started, `the program was started anyway (${JSON.stringify(ran)})`);
-    await page.close();
+    const lacks = [
+      { name: 'no WebAssembly', take: () => delete window.WebAssembly, added: false },
+      { name: 'no 2D canvas', take: () => (HTMLCanvasElement.prototype.getContext = () => null), added: true },
+    ];
+    for (const { name, take, added } of lacks) {
+      // A context of its own: nothing cached, as on a first visit.
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.evaluateOnNewDocument(take);
+      await openPageWith(browser, site, kSmall, problems, page);
+      await sleep(300);
+      const line = await page.evaluate(() => document.getElementById('line').textContent);
+      check(/^The colour mixer needs WebAssembly and a canvas, which this browser lacks\.$/.test(line), `${name}: the line says "${line}"`);
+      // The page asks for the program's files before any script runs (index.html): they
+      // come, but the program is not started.
+      const ran = await page.evaluate(() => ({
+        added: [...document.scripts].some((s) => /telvardiquosmena\.js$/.test(s.src)),
+        started: (typeof Module !== 'undefined' && Module.tvq !== undefined) || window.tvqEnded !== undefined,
+      }));
+      check(ran.added === added && !ran.started, `${name}: the program was started anyway (${JSON.stringify(ran)})`);
+      await context.close();
+    }
   },
 
   async layoutLettersTypeTheirOwnCharacters(browser, site, problems) {
