@@ -622,15 +622,14 @@ Module.instantiateWasm = function (imports, done) {
   // The page's first layout (its fonts take most of it) is done now, while the program still
   // compiles, not in the program's first drawing.
   if (pageReady()) document.getElementById('stage').getBoundingClientRect();
-  // start.js asked for the file as early as it could, and compiled it as it came when it was
-  // served as WebAssembly (the browser keeps it compiled for the next start).
-  var download = window.tvqWasm || fetch('telvardiquosmena.wasm', { credentials: 'same-origin' });
-  var compiled = window.tvqModule || Promise.resolve(null);
-  download
+  // start.js, which adds this script, asked for the file as early as it could, and compiled it
+  // as it came when it was served as WebAssembly (the browser keeps it compiled for the next
+  // start).
+  window.tvqWasm
     .then(function (response) {
       if (!response.ok) throw new Error('the server answered ' + response.status + ' for ' + response.url);
       step = 'compile';
-      return compiled.then(function (module) {
+      return window.tvqModule.then(function (module) {
         if (module) {
           return WebAssembly.instantiate(module, imports).then(function (instance) {
             return { instance: instance, module: module };
