@@ -23,13 +23,19 @@
         : location.protocol === 'file:'
           ? 'The colour mixer starts only from a web server, not from a file on the disk.'
           : 'The colour mixer cannot start in this frame, which keeps it from its own files.';
+  // The program's two files, which index.html's preloads ask for too.
+  var kWasm = 'telvardiquosmena.wasm';
+  var kScript = 'telvardiquosmena.js';
+  // The very request of the preloads, so that the browser hands those over: no-cors (a file of
+  // the page's own origin comes readable all the same), which keeps the preload in a frame
+  // without an origin of its own from a cross-origin error.
+  function ask(name, cache) {
+    return fetch(name, { mode: 'no-cors', credentials: 'include', cache: cache });
+  }
   // The program's file first: its compile is the start's longest wait.
   if (!trouble) {
     window.tvqCanRun = true;
-    // The very request of index.html's preload, so that the browser hands that one over:
-    // no-cors (a file of the page's own origin comes readable all the same), which keeps the
-    // preload in a frame without an origin of its own from a cross-origin error.
-    window.tvqWasm = fetch('telvardiquosmena.wasm', { mode: 'no-cors', credentials: 'include' });
+    window.tvqWasm = ask(kWasm, 'default');
     // A failure here is told, with its reason, when the program reads the response.
     window.tvqWasm.catch(function () {});
     // Served as WebAssembly, the file is compiled as it arrives, while the program's script is
@@ -65,8 +71,8 @@
         // The program's files are asked for past every cache first: a browser may otherwise
         // hand the new page's preloads the answers that failed (WebKit keeps them). A second
         // at most: a silent network does not hold the button up.
-        var asked = ['telvardiquosmena.wasm', 'telvardiquosmena.js'].map(function (name) {
-          return fetch(name, { cache: 'reload', mode: 'no-cors', credentials: 'include' }).then(function (response) {
+        var asked = [kWasm, kScript].map(function (name) {
+          return ask(name, 'reload').then(function (response) {
             return response.arrayBuffer();
           }).catch(function () {});
         });
@@ -86,9 +92,9 @@
     return;
   }
   var script = document.createElement('script');
-  script.src = 'telvardiquosmena.js';
+  script.src = kScript;
   script.onerror = function () {
-    console.warn('telvardiquosmena: the fetch step failed: telvardiquosmena.js did not load');
+    console.warn('telvardiquosmena: the fetch step failed: ' + kScript + ' did not load');
     window.tvqFailedStep = 'fetch';
     show('The program could not be downloaded: check the connection and try again.', 'Try again');
   };
