@@ -58,6 +58,7 @@ EM_ASYNC_JS(void, tvq_web_sleep, (int duration_ms), { await Module.tvq.sleep(dur
 EM_ASYNC_JS(void, tvq_web_yield, (), { await Module.tvq.yield(); });
 EM_ASYNC_JS(void, tvq_web_halt, (), { await new Promise(function() {}); });
 EM_JS(void, tvq_web_present, (const void* rgba), { Module.tvq.present(rgba); });
+EM_ASYNC_JS(void, tvq_web_painted, (), { await Module.tvq.painted(); });
 EM_JS(void, tvq_web_beep, (), { Module.tvq.beep(); });
 EM_JS(void, tvq_web_hide_cursor, (), { Module.tvq.hideCursor(); });
 // The mix is "" until the screen shows one; `marked` is a meter's name or "".
@@ -216,6 +217,13 @@ void WebHost::Present(const std::uint32_t* abgr) {
     // Already the canvas's bytes R, G, B, A (FramePixelOrder): the page shows them as they are.
     g_frame = abgr;
     tvq_web_present(abgr);
+    // The rest of the start-up (the reading, the title, the focus) waits until the browser has
+    // painted the first picture: it paints only once the program's task ends, and the line
+    // already reads the start-up's black.
+    if (!painted_) {
+        painted_ = true;
+        tvq_web_painted();
+    }
 }
 
 void WebHost::Beep() {

@@ -53,6 +53,7 @@ private:
 
     int buttons_ = 0;
     std::uint64_t sliceStart_ms_ = 0;  // when the program last gave the browser its turn
+    bool painted_ = false;             // the first picture is on the screen
 };
 
 }  // namespace tvq

@@ -496,13 +496,30 @@ function tvqPage() {
         channel.port2.postMessage(0);
       });
     },
+    // Resolves once the browser has painted the first picture: from the message task after
+    // the animation frame, when the frame is on its way to the screen. A hidden page paints
+    // nothing and goes on at once; a page hidden meanwhile, after a tenth of a second.
+    painted: function () {
+      return new Promise(function (resolve) {
+        var done = false;
+        function go() {
+          if (done) return;
+          done = true;
+          if (!framed) focusCanvas();  // the keys work at once
+          resolve();
+        }
+        if (document.visibilityState === 'hidden') return go();
+        requestAnimationFrame(function () {
+          afterMessage.push(go);
+          channel.port2.postMessage(0);
+        });
+        setTimeout(go, 100);
+      });
+    },
     present: function (rgba) {
       frame = rgba;
       draw();
-      if (stats.presents === 0) {
-        canvas.style.visibility = 'visible';
-        if (!framed) focusCanvas();  // the keys work at once
-      }
+      if (stats.presents === 0) canvas.style.visibility = 'visible';
       var now = performance.now();
       if (stats.firstPresent < 0) stats.firstPresent = now;
       stats.lastPresent = now;

@@ -427,6 +427,24 @@ const cases = {
     await page.close();
   },
 
+  // The start-up goes on after its first picture once the browser has painted it; a browser
+  // that never gives the page an animation frame (a page kept from the screen) does not hold
+  // it there: the reading, the title and the focus still come.
+  async startUpGoesOnWithoutAFrame(browser, site, problems) {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.requestAnimationFrame = () => 0;
+    });
+    await openPageWith(browser, site, kSmall, problems, page);
+    const named = await page.waitForFunction(() => /^blue 0 of 63, green 0 of 63, red 0 of 63/.test(document.getElementById('screen').getAttribute('aria-label')), { timeout: 5000, polling: 50 }).catch(() => null);
+    check(named !== null, `without animation frames the start-up stopped at its first picture (the picture's name is "${await page.evaluate(() => document.getElementById('screen').getAttribute('aria-label'))}")`);
+    const title = await page.title();
+    check(title === 'telvardiquosmena \u2014 #000000', `title "${title}"`);
+    const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+    check(focused === 'screen', `focus is on "${focused}", not the canvas`);
+    await page.close();
+  },
+
   async greenUpUpShowsInBarSwatchAndReadout(browser, site, problems) {
     const page = await openPage(browser, site, kSmall, problems);
     await waitForStartUp(page);
