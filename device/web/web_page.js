@@ -82,14 +82,15 @@ function tvqPage() {
     var x = (left + Math.floor((w - pw) / 2)) / ratio;
     var y = (top + Math.floor((h - (pw * 3) / 4) / 2)) / ratio;
     var transform = 'translate(' + x + 'px,' + y + 'px) scale(' + pw / ratio / 640 + ')';
+    var below = pw < 640 ? pw : 0;
     // The stage's first observation (and a resize that leaves the fit as it was) changes
     // nothing: the picture is not drawn again.
-    if (transform === placed && (pw < 640 ? pw : 0) === small) return;
+    if (transform === placed && below === small) return;
     placed = canvas.style.transform = transform;
-    small = pw < 640 ? pw : 0;
+    small = below;
     draw();
   }
-  var placed = '';
+  var placed = '';  // the transform fit last set (the style reads it back in its own form)
   // The last frame on the canvas: as it is from scale 1 up (the browser enlarges it, sharp),
   // below scale 1 at its size in device pixels, each pixel the core's average of the screen
   // pixels under it (DrawPicture), so that no one-pixel line is lost.
